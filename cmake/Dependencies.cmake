@@ -1,0 +1,35 @@
+# Every external library comes from a Debian package that ./run installs.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+# FindJNI looks under JAVA_HOME; derive it from the javac on PATH when unset.
+if(NOT DEFINED ENV{JAVA_HOME} AND NOT JAVA_HOME)
+  find_program(ZV_JAVAC javac REQUIRED)
+  file(REAL_PATH "${ZV_JAVAC}" ZV_JAVAC_REAL)
+  get_filename_component(ZV_JDK_BIN "${ZV_JAVAC_REAL}" DIRECTORY)
+  get_filename_component(JAVA_HOME "${ZV_JDK_BIN}" DIRECTORY)
+endif()
+find_package(JNI REQUIRED COMPONENTS JVM)
+find_package(box2d REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+
+# LAME ships no pkg-config file.
+find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+find_library(LAME_LIBRARY mp3lame REQUIRED)
+add_library(zv::lame UNKNOWN IMPORTED)
+set_target_properties(zv::lame PROPERTIES IMPORTED_LOCATION "${LAME_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${LAME_INCLUDE_DIR}")
+
+find_program(JAVA_EXECUTABLE java PATHS "${JAVA_HOME}/bin" REQUIRED)
+find_program(JAVAC_EXECUTABLE javac PATHS "${JAVA_HOME}/bin" REQUIRED)
+find_program(SQLITE3_EXECUTABLE sqlite3 REQUIRED)

@@ -1,0 +1,42 @@
+#include "engine/base/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace zv {
+
+FileUtils& FileUtils::shared() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::setAssetRoot(const std::string& root) { root_ = root; }
+void FileUtils::setResourceDirectory(const std::string& set) { set_ = set; }
+
+bool FileUtils::isFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FileUtils::fullPath(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isFile(name) ? name : "";
+    if (!set_.empty()) {
+        std::string inSet = root_ + "/" + set_ + "/" + name;
+        if (isFile(inSet)) return inSet;
+    }
+    std::string shared = root_ + "/" + name;
+    if (isFile(shared)) return shared;
+    return "";
+}
+
+bool FileUtils::readFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace zv

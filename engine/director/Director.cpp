@@ -1,0 +1,138 @@
+#include "engine/director/Director.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineConfig.h"
+#include "engine/base/Trace.h"
+#include "engine/director/TransitionScene.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace zv {
+
+namespace {
+// The class of the screen a scene shows: its first child (the screen layer).
+const char* screenClass(Scene* scene) {
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) scene = t->getInScene();
+    if (!scene) return "";
+    const auto& children = scene->getChildren();
+    return children.empty() ? scene->className() : children.front()->className();
+}
+}  // namespace
+
+Director& Director::shared() {
+    static Director director;
+    return director;
+}
+
+Director::Director() : interval_(kDefaultAnimationInterval) {}
+
+void Director::setFrameSize(float w, float h) {
+    view_ = ViewPolicy::noBorder({w, h}, designSize_.width > 0 ? designSize_ : Size(w, h));
+    hasView_ = true;
+}
+
+void Director::setDesignResolutionSize(float w, float h) {
+    designSize_ = {w, h};
+    view_ = ViewPolicy::noBorder(view_.frameSize, designSize_);
+}
+
+Size Director::getWinSize() const {
+    if (designSize_.width > 0) return designSize_;
+    if (hasView_) return view_.frameSize;
+    return {kDesignWidth, kDesignHeight};
+}
+
+Size Director::getWinSizeInPixels() const { return view_.frameSize; }
+
+bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(running_.get()) != nullptr; }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || running_) {
+        replaceScene(scene);
+        return;
+    }
+    next_ = scene;
+    if (trace::enabled()) trace::emit("scene", {{"class", screenClass(scene)}, {"transition", nullptr}, {"duration", 0.0}});
+    setNextScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    // The transition's own hand-over to its incoming scene is not a new screen.
+    bool handOver = isInTransition() && static_cast<TransitionScene*>(running_.get())->getInScene() == scene;
+    if (trace::enabled() && !handOver) {
+        auto* t = dynamic_cast<TransitionScene*>(scene);
+        std::vector<trace::Field> fields{{"class", screenClass(scene)}};
+        if (t) fields.emplace_back("transition", TransitionScene::kindName(t->getKind()));
+        else fields.emplace_back("transition", nullptr);
+        fields.emplace_back("duration", t ? t->getDuration() : 0.0f);
+        trace::emit("scene", std::move(fields));
+    }
+    next_ = scene;
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> next = next_;
+    next_.reset();
+    bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
+    if (running_ && !nextIsTransition) {
+        // A transition's outgoing scene is finished by the transition itself.
+        if (running_->isRunning()) running_->onExit();
+        running_->cleanup();
+    }
+    running_ = next;
+    touches_.setDispatchEvents(!nextIsTransition);
+    if (!running_->isRunning()) running_->onEnter();
+    if (!nextIsTransition) running_->onEnterTransitionDidFinish();
+}
+
+void Director::pause() {
+    if (paused_) return;
+    paused_ = true;
+    trace::emit("director", {{"op", "pause"}});
+}
+
+void Director::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    trace::emit("director", {{"op", "resume"}});
+}
+
+void Director::end() {
+    if (ended_) return;
+    ended_ = true;
+    trace::emit("director", {{"op", "end"}});
+}
+
+void Director::purge() {
+    if (running_) {
+        if (running_->isRunning()) running_->onExit();
+        running_->cleanup();
+        running_.reset();
+    }
+    next_.reset();
+    touches_.removeAllDelegates();
+    AutoreleasePool::shared().drain();
+}
+
+void Director::mainLoop(float dt) {
+    if (dt < 0) dt = 0;
+    TextureCache::shared().processAsyncCompletions();
+    if (!paused_) {
+        scheduler_.tick(dt);
+        actions_.update(dt);
+    }
+    if (next_) setNextScene();
+    drawScene();
+    ++frames_;
+    totalTime_ += dt;
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    renderer_->beginFrame();
+    if (running_) running_->visit(*renderer_, AffineTransform::identity());
+    renderer_->endFrame();
+}
+
+}  // namespace zv

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/ViewPolicy.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Scene.h"
+
+namespace zv {
+
+class Renderer;
+
+/// Runs the scenes: one frame at a time, driven by a host (desktop window,
+/// headless loop or the Java renderer). One frame: scheduler tick (timers,
+/// updates, actions) unless paused, a queued scene change, then drawing.
+class Director {
+public:
+    static Director& shared();
+
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actions_; }
+    TouchDispatcher& getTouchDispatcher() { return touches_; }
+    KeypadDispatcher& getKeypadDispatcher() { return keypad_; }
+
+    // View --------------------------------------------------------------
+    /// The drawing surface's size in pixels (a new surface calls it again).
+    void setFrameSize(float widthPixels, float heightPixels);
+    Size getFrameSize() const { return view_.frameSize; }
+    /// Fixes the design window, with the no-border policy.
+    void setDesignResolutionSize(float width, float height);
+    const ViewPolicy& getViewPolicy() const { return view_; }
+    /// The window in points: the design size once set, else the frame size.
+    Size getWinSize() const;
+    Size getWinSizeInPixels() const;
+    Vec2 convertPixelToPoint(Vec2 pixel) const { return view_.pixelToPoint(pixel); }
+    /// Pixels per point of the artwork of the asset set in use.
+    void setContentScaleFactor(float scale) { contentScale_ = scale; }
+    float getContentScaleFactor() const { return contentScale_; }
+    /// Seconds between frames the host aims for.
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    bool hasView() const { return hasView_; }
+
+    // Scenes ------------------------------------------------------------
+    /// Shows the first scene.
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene at the next frame (queued, never in the
+    /// middle of an update); the old scene is cleaned up and released.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_.get(); }
+    Scene* getNextScene() const { return next_.get(); }
+    /// True while a transition scene runs (neither scene takes touches).
+    bool isInTransition() const;
+
+    // Run state -----------------------------------------------------------
+    /// Stops ticking (no timers, updates or actions); drawing, touches,
+    /// menus and keys go on.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    /// Asks the host to stop; the scenes are released by `purge`.
+    void end();
+    bool isEnded() const { return ended_; }
+    /// Releases every scene and clears the dispatchers (after `end`, or at exit).
+    void purge();
+    /// Frame loop on or off (the activity going to the background and back).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // Frames ------------------------------------------------------------
+    /// Draws with `renderer` from now on (null: no drawing).
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    /// One frame of `dt` seconds.
+    void mainLoop(float dt);
+    /// Draws the running scene without ticking (a screenshot, a new surface).
+    void drawScene();
+    unsigned getTotalFrames() const { return frames_; }
+    /// Sum of every frame's dt, in seconds.
+    double getTotalTime() const { return totalTime_; }
+
+private:
+    Director();
+    void setNextScene();
+
+    Scheduler scheduler_;
+    ActionManager actions_;
+    TouchDispatcher touches_;
+    KeypadDispatcher keypad_;
+    ViewPolicy view_;
+    bool hasView_ = false;
+    Size designSize_;
+    float contentScale_ = 1;
+    double interval_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    Renderer* renderer_ = nullptr;
+    bool paused_ = false;
+    bool ended_ = false;
+    bool animating_ = true;
+    unsigned frames_ = 0;
+    double totalTime_ = 0;
+};
+
+}  // namespace zv

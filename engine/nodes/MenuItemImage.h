@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Selectors.h"
+#include "engine/nodes/Node.h"
+
+namespace zv {
+
+/// A tappable node that calls a member function with itself.
+class MenuItem : public Node {
+public:
+    MenuItem();
+    void setTarget(Ref* target, SelMenuHandler selector) { target_ = target; selector_ = selector; }
+    /// Calls the call-back (if enabled).
+    virtual void activate();
+    virtual void selected() { selected_ = true; }
+    virtual void unselected() { selected_ = false; }
+    bool isSelected() const { return selected_; }
+    virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    /// The area that takes touches, in the parent's coordinates.
+    Rect rect() const { return boundingBox(); }
+    const char* className() const override { return "MenuItem"; }
+
+protected:
+
+private:
+    Ref* target_ = nullptr;
+    SelMenuHandler selector_ = nullptr;
+    bool enabled_ = true;
+    bool selected_ = false;
+};
+
+/// A menu item shown by one of three images: normal, selected (while
+/// pressed) and disabled. The images are child nodes that can be replaced.
+class MenuItemImage : public MenuItem {
+public:
+    template <class T>
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                 T* target, void (T::*selector)(Ref*)) {
+        return create(normal, selected, disabled, static_cast<Ref*>(target), menuSelector(selector));
+    }
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                 Ref* target, SelMenuHandler selector);
+    /// An item from nodes (usually sprites); any may be null but the normal one.
+    static MenuItemImage* createWithNodes(Node* normal, Node* selected, Node* disabled, Ref* target,
+                                          SelMenuHandler selector);
+
+    void setNormalImage(Node* image);
+    void setSelectedImage(Node* image);
+    void setDisabledImage(Node* image);
+    Node* getNormalImage() const { return normal_; }
+    Node* getSelectedImage() const { return selected_; }
+    Node* getDisabledImage() const { return disabled_; }
+
+    void selected() override;
+    void unselected() override;
+    void setEnabled(bool enabled) override;
+    const char* className() const override { return "MenuItemImage"; }
+
+private:
+    MenuItemImage() = default;
+    void replaceImage(Node*& slot, Node* image, int tag);
+    void updateImagesVisibility();
+
+    Node* normal_ = nullptr;
+    Node* selected_ = nullptr;
+    Node* disabled_ = nullptr;
+};
+
+}  // namespace zv

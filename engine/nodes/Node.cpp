@@ -1,0 +1,206 @@
+#include "engine/nodes/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+
+namespace zv {
+
+namespace {
+Scheduler& scheduler() { return Director::shared().getScheduler(); }
+ActionManager& actions() { return Director::shared().getActionManager(); }
+}  // namespace
+
+Node* Node::create() {
+    auto* node = new Node();
+    node->autorelease();
+    return node;
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    // A node can die without a clean-up (removed with cleanup = false and
+    // released); never leave the managers holding a dangling target.
+    scheduler().unscheduleAll(this);
+    actions().removeAllActionsFromTarget(this);
+    for (auto& child : children_) child->parent_ = nullptr;
+}
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (!child) return;
+    if (child->parent_) {
+        Log::warning("addChild: the node already has a parent");
+        return;
+    }
+    child->tag_ = tag;
+    insertChild(child, zOrder);
+    child->parent_ = this;
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+    onChildrenChanged();
+}
+
+void Node::insertChild(Node* child, int zOrder) {
+    child->zOrder_ = zOrder;
+    child->arrival_ = nextArrival_++;
+    auto pos = std::upper_bound(children_.begin(), children_.end(), zOrder,
+                                [](int z, const RefPtr<Node>& n) { return z < n->zOrder_; });
+    children_.insert(pos, RefPtr<Node>(child));
+}
+
+void Node::reorderChild(Node* child, int zOrder) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& n) { return n.get() == child; });
+    if (it == children_.end()) return;
+    RefPtr<Node> keep = *it;
+    children_.erase(it);
+    insertChild(child, zOrder);
+    onChildrenChanged();
+}
+
+Node* Node::getChildByTag(int tag) const {
+    if (tag == kInvalidTag) return nullptr;
+    for (const auto& child : children_)
+        if (child->tag_ == tag) return child.get();
+    return nullptr;
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i].get() == child) {
+            detachChild(i, cleanup);
+            onChildrenChanged();
+            return;
+        }
+    }
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+    RefPtr<Node> child = children_[index];  // alive until the end of this call
+    if (running_) {
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    // onExit or cleanup may have changed the list: find the child again.
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& n) { return n == child; });
+    if (it != children_.end()) children_.erase(it);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<RefPtr<Node>> old;
+    old.swap(children_);
+    for (auto& child : old) {
+        if (running_) child->onExit();
+        if (cleanup) child->cleanup();
+        child->parent_ = nullptr;
+    }
+    onChildrenChanged();
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Rect Node::boundingBox() const {
+    return nodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+AffineTransform Node::nodeToParentTransform() const {
+    // Translate to the position, rotate clockwise, scale, then move the anchor
+    // to the origin.
+    float radians = -rotation_ * static_cast<float>(M_PI) / 180.0f;
+    float c = std::cos(radians), s = std::sin(radians);
+    Vec2 anchor = ignoreAnchor_ ? Vec2() : getAnchorPointInPoints();
+    AffineTransform t;
+    t.a = c * scaleX_;
+    t.b = s * scaleX_;
+    t.c = -s * scaleY_;
+    t.d = c * scaleY_;
+    t.tx = position_.x - (t.a * anchor.x + t.c * anchor.y);
+    t.ty = position_.y - (t.b * anchor.x + t.d * anchor.y);
+    return t;
+}
+
+AffineTransform Node::nodeToWorldTransform() const {
+    AffineTransform t = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+void Node::onEnter() {
+    running_ = true;
+    scheduler().resumeTarget(this);
+    actions().resumeTarget(this);
+    std::vector<RefPtr<Node>> snapshot = children_;
+    for (auto& child : snapshot)
+        if (child->parent_ == this) child->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    std::vector<RefPtr<Node>> snapshot = children_;
+    for (auto& child : snapshot)
+        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+}
+
+void Node::onExit() {
+    running_ = false;
+    scheduler().pauseTarget(this);
+    actions().pauseTarget(this);
+    std::vector<RefPtr<Node>> snapshot = children_;
+    for (auto& child : snapshot)
+        if (child->parent_ == this) child->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllSelectors();
+    std::vector<RefPtr<Node>> snapshot = children_;
+    for (auto& child : snapshot) child->cleanup();
+}
+
+void Node::scheduleUpdate() {
+    scheduler().scheduleUpdate(this, static_cast<SelSchedule>(&Node::update), !running_);
+}
+
+void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+
+void Node::scheduleSelector(SelSchedule selector, float interval) {
+    scheduler().schedule(this, selector, interval, !running_);
+}
+
+void Node::unscheduleSelector(SelSchedule selector) { scheduler().unschedule(this, selector); }
+
+void Node::unscheduleAllSelectors() { scheduler().unscheduleAll(this); }
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    actions().addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAction(Action* action) { actions().removeAction(action); }
+void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
+void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+size_t Node::numberOfRunningActions() const { return actions().numberOfRunningActions(this); }
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!visible_) return;
+    AffineTransform toWorld = parentToWorld * nodeToParentTransform();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);
+    draw(renderer, toWorld);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld);
+}
+
+}  // namespace zv

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Selectors.h"
+#include "engine/math/AffineTransform.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+
+namespace zv {
+
+class Action;
+class Renderer;
+
+/// A node of the scene graph. The parent owns its children (`addChild`
+/// retains, removal releases); children are kept sorted by z-order, in
+/// insertion order among equal z. Positions are in the parent's points.
+class Node : public Ref {
+public:
+    Node();
+    static constexpr int kInvalidTag = -1;
+
+    /// A new, autoreleased plain node.
+    static Node* create();
+
+    // Tree --------------------------------------------------------------
+    /// Adds `child` (retained) with z-order and tag. A child that already has
+    /// a parent is refused.
+    void addChild(Node* child, int zOrder = 0, int tag = kInvalidTag);
+    /// First child with `tag`, or null.
+    Node* getChildByTag(int tag) const;
+    /// Removes the first child with `tag`; an absent tag does nothing.
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeAllChildrenWithCleanup(bool cleanup = true);
+    /// Removes this node from its parent; with `cleanup` its actions and
+    /// schedules (and those of its descendants) are stopped.
+    void removeFromParentAndCleanup(bool cleanup = true);
+    /// Changes the z-order among the siblings (moves to the end of its z).
+    void reorderChild(Node* child, int zOrder);
+    Node* getParent() const { return parent_; }
+    const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
+    size_t getChildrenCount() const { return children_.size(); }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getZOrder() const { return zOrder_; }
+
+    // Geometry ----------------------------------------------------------
+    void setPosition(Vec2 position) { position_ = position; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+    /// Uniform scale.
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    /// The x scale (the uniform scale when both are equal).
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    /// Rotation in degrees, clockwise.
+    void setRotation(float degrees) { rotation_ = degrees; }
+    float getRotation() const { return rotation_; }
+    /// Anchor in 0..1 of the content size; the point that sits at the position.
+    void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    Vec2 getAnchorPoint() const { return anchor_; }
+    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    /// When set, the node's lower left corner sits at its position whatever
+    /// the anchor (layers and scenes start this way).
+    void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+    /// Size at scale 1, in points.
+    virtual void setContentSize(Size size) { contentSize_ = size; }
+    Size getContentSize() const { return contentSize_; }
+    /// The content rectangle in the parent's coordinates.
+    Rect boundingBox() const;
+
+    AffineTransform nodeToParentTransform() const;
+    AffineTransform nodeToWorldTransform() const;
+    AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+
+    // Appearance --------------------------------------------------------
+    void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+    virtual void setColor(Color3B color) { color_ = color; }
+    Color3B getColor() const { return color_; }
+    /// 0 (transparent) .. 255 (opaque).
+    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    uint8_t getOpacity() const { return opacity_; }
+    /// Name of the shader program the node draws with ("" for the default).
+    void setShaderProgram(const std::string& name) { shaderProgram_ = name; }
+    const std::string& getShaderProgram() const { return shaderProgram_; }
+
+    // Life cycle ----------------------------------------------------------
+    /// The node entered a running scene: its schedules and actions resume.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    /// The node left the running scene: its schedules and actions pause.
+    virtual void onExit();
+    /// Stops actions and schedules of this node and of all descendants.
+    virtual void cleanup();
+    bool isRunning() const { return running_; }
+
+    // Scheduling --------------------------------------------------------
+    /// Calls the virtual `update(dt)` every frame.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    /// Per-frame hook, dt in seconds.
+    virtual void update(float dt) {}
+    /// Calls `selector` every `interval` seconds (0: every frame).
+    template <class T>
+    void schedule(void (T::*selector)(float), float interval = 0) { scheduleSelector(zv::scheduleSelector(selector), interval); }
+    template <class T>
+    void unschedule(void (T::*selector)(float)) { unscheduleSelector(zv::scheduleSelector(selector)); }
+    void scheduleSelector(SelSchedule selector, float interval);
+    void unscheduleSelector(SelSchedule selector);
+    void unscheduleAllSelectors();
+
+    // Actions -----------------------------------------------------------
+    /// Runs `action` on this node (retained until done or stopped); returns it.
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActions();
+    size_t numberOfRunningActions() const;
+
+    // Drawing -----------------------------------------------------------
+    /// Draws this node and its children: children with z < 0, the node, then the rest.
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
+    /// Draws the node's own content with its node-to-world transform.
+    virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+
+    /// Name used in dumps and traces.
+    virtual const char* className() const { return "Node"; }
+
+protected:
+    ~Node() override;
+    virtual void onChildrenChanged() {}
+
+    std::vector<RefPtr<Node>> children_;
+
+private:
+    void insertChild(Node* child, int zOrder);
+    void detachChild(size_t index, bool cleanup);
+
+    Node* parent_ = nullptr;
+    int tag_ = kInvalidTag;
+    int zOrder_ = 0;
+    unsigned arrival_ = 0;
+    unsigned nextArrival_ = 0;
+    Vec2 position_;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+    float rotation_ = 0;
+    Vec2 anchor_;
+    bool ignoreAnchor_ = false;
+    Size contentSize_;
+    bool visible_ = true;
+    Color3B color_;
+    uint8_t opacity_ = 255;
+    std::string shaderProgram_;
+    bool running_ = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,113 @@
+#include "engine/nodes/Sprite.h"
+
+#include "engine/base/Log.h"
+#include "engine/nodes/SpriteBatch.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace zv {
+
+namespace {
+template <class Init>
+Sprite* make(Init init) {
+    auto* sprite = new Sprite();
+    init(sprite);  // a failed init still leaves a usable empty sprite
+    sprite->autorelease();
+    return sprite;
+}
+}  // namespace
+
+Sprite::~Sprite() = default;
+
+Sprite* Sprite::create() { return make([](Sprite* s) { s->init(); }); }
+Sprite* Sprite::create(const std::string& file) { return make([&](Sprite* s) { s->initWithFile(file); }); }
+Sprite* Sprite::create(const std::string& file, const Rect& rect) {
+    return make([&](Sprite* s) {
+        if (s->initWithFile(file)) s->setTextureRect(rect);
+    });
+}
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return make([&](Sprite* s) {
+        s->initWithTexture(texture, texture ? Rect(0, 0, texture->contentSize().width, texture->contentSize().height) : Rect());
+    });
+}
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return make([&](Sprite* s) { s->initWithTexture(texture, rect); });
+}
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return make([&](Sprite* s) { s->initWithSpriteFrame(frame); });
+}
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return make([&](Sprite* s) { s->initWithSpriteFrameName(name); });
+}
+
+bool Sprite::init() { return initWithTexture(nullptr, Rect()); }
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    setAnchorPoint({0.5f, 0.5f});
+    texture_ = texture;
+    frame_.reset();
+    offsetPosition_ = {};
+    setTextureRect(rect, rotated, rect.size);
+    if (texture && resourceName_.empty()) resourceName_ = texture->path();
+    return texture != nullptr;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    Texture2D* texture = TextureCache::shared().addImage(file);
+    resourceName_ = file;
+    if (!texture) {
+        initWithTexture(nullptr, Rect());
+        return false;
+    }
+    Size size = texture->contentSize();
+    return initWithTexture(texture, Rect(0, 0, size.width, size.height));
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        initWithTexture(nullptr, Rect());
+        return false;
+    }
+    initWithTexture(frame->texture(), frame->rect(), frame->isRotated());
+    setDisplayFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::shared().spriteFrameByName(name);
+    resourceName_ = name;
+    if (!frame) {
+        Log::warnOnce("frame:" + name, "no sprite frame named \"" + name + "\"");
+        initWithTexture(nullptr, Rect());
+        return false;
+    }
+    return initWithSpriteFrame(frame);
+}
+
+void Sprite::setTexture(Texture2D* texture) { texture_ = texture; }
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
+    rect_ = rect;
+    rectRotated_ = rotated;
+    setContentSize(untrimmedSize);
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    frame_ = frame;
+    texture_ = frame->texture();
+    offsetPosition_ = frame->offset();
+    setTextureRect(frame->rect(), frame->isRotated(), frame->originalSize());
+    if (!frame->name().empty()) resourceName_ = frame->name();
+}
+
+SpriteBatch* Sprite::getBatch() const {
+    for (Node* p = getParent(); p; p = p->getParent())
+        if (auto* batch = dynamic_cast<SpriteBatch*>(p)) return batch;
+    return nullptr;
+}
+
+}  // namespace zv
