@@ -74,7 +74,9 @@ void Director::replaceScene(Scene* scene) {
 void Director::setNextScene() {
     RefPtr<Scene> next = next_;
     next_.reset();
-    bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
+    auto* transition = dynamic_cast<TransitionScene*>(next.get());
+    bool nextIsTransition = transition != nullptr;
+    if (transition) transition->setOutScene(running_.get());
     if (running_ && !nextIsTransition) {
         // A transition's outgoing scene is finished by the transition itself.
         if (running_->isRunning()) running_->onExit();
@@ -112,6 +114,9 @@ void Director::purge() {
     }
     next_.reset();
     touches_.removeAllDelegates();
+    touches_.setDispatchEvents(true);
+    paused_ = false;
+    ended_ = false;
     AutoreleasePool::shared().drain();
 }
 

@@ -64,7 +64,8 @@ public:
     /// Asks the host to stop; the scenes are released by `purge`.
     void end();
     bool isEnded() const { return ended_; }
-    /// Releases every scene and clears the dispatchers (after `end`, or at exit).
+    /// Releases every scene, clears the dispatchers and the pause and end
+    /// flags, so that a new first scene can run (after `end`, at exit, in tests).
     void purge();
     /// Frame loop on or off (the activity going to the background and back).
     void stopAnimation() { animating_ = false; }

@@ -31,8 +31,6 @@ float TransitionScene::getProgress() const {
 }
 
 void TransitionScene::onEnter() {
-    // The outgoing scene is the one running when the transition starts.
-    out_ = Director::shared().getRunningScene();
     Scene::onEnter();
     in_->onEnter();
     scheduleUpdate();

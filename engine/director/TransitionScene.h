@@ -26,6 +26,8 @@ public:
     Scene* getOutScene() const { return out_.get(); }
     /// "crossfade", "fadetr", "slideinl" or "slideinr" (for traces).
     static const char* kindName(TransitionKind kind);
+    /// The director hands over the scene that was running when this one starts.
+    void setOutScene(Scene* out) { out_ = out; }
 
     void onEnter() override;
     void onExit() override;

@@ -1,0 +1,160 @@
+#include "engine/nodes/Node.h"
+
+#include <cmath>
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/Sequence.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "tests/engine/support/EngineTestSupport.h"
+
+namespace zv {
+namespace {
+
+using test::Tracked;
+
+class NodeTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = Scene::create();
+        Director::shared().runWithScene(scene);
+    }
+    Scene* scene = nullptr;
+};
+
+std::vector<int> tagsOf(const Node* parent) {
+    std::vector<int> tags;
+    for (const auto& c : parent->getChildren()) tags.push_back(c->getTag());
+    return tags;
+}
+
+TEST_F(NodeTest, ChildrenSortByZThenInsertionAndTagsFindThem) {
+    Node* parent = Node::create();
+    parent->addChild(Node::create(), 2, 20);
+    parent->addChild(Node::create(), 0, 1);
+    parent->addChild(Node::create(), 2, 21);
+    parent->addChild(Node::create(), -1, 99);
+    parent->addChild(Node::create(), 0, 2);
+    EXPECT_EQ(tagsOf(parent), (std::vector<int>{99, 1, 2, 20, 21}));
+    EXPECT_EQ(parent->getChildByTag(21)->getZOrder(), 2);
+    EXPECT_EQ(parent->getChildByTag(12345), nullptr);
+    parent->removeChildByTag(12345);  // absent: nothing happens
+    parent->removeChildByTag(1);
+    EXPECT_EQ(tagsOf(parent), (std::vector<int>{99, 2, 20, 21}));
+    parent->reorderChild(parent->getChildByTag(99), 2);
+    EXPECT_EQ(tagsOf(parent), (std::vector<int>{2, 20, 21, 99}));
+}
+
+TEST_F(NodeTest, TransformsComposePositionRotationScaleAndAnchor) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2);
+    Node* child = Node::create();
+    child->setContentSize({10, 20});
+    child->setAnchorPoint({0.5f, 0.5f});
+    child->setPosition(10, 0);
+    child->setRotation(90);  // clockwise: local +x points down
+    parent->addChild(child);
+    // The anchor (5, 10) sits at the position (10, 0) in the parent.
+    Vec2 anchorWorld = child->convertToWorldSpace({5, 10});
+    EXPECT_NEAR(anchorWorld.x, 120, 1e-4);
+    EXPECT_NEAR(anchorWorld.y, 50, 1e-4);
+    Vec2 right = child->convertToWorldSpace({6, 10});
+    EXPECT_NEAR(right.x, 120, 1e-4);
+    EXPECT_NEAR(right.y, 48, 1e-4);
+    Vec2 back = child->convertToNodeSpace(right);
+    EXPECT_NEAR(back.x, 6, 1e-4);
+    EXPECT_NEAR(back.y, 10, 1e-4);
+}
+
+class SelfRemovingLayer : public Tracked<Layer> {
+public:
+    SelfRemovingLayer(int* destroyed, bool* survived) : Tracked(destroyed), destroyed_(destroyed), survived_(survived) {}
+    void leave() {
+        removeFromParentAndCleanup(true);
+        // Touch our own state after the removal: it must still be there.
+        ++calls_;
+        *survived_ = *destroyed_ == 0 && calls_ == 1 && getParent() == nullptr;
+    }
+
+private:
+    int* destroyed_;
+    bool* survived_;
+    int calls_ = 0;
+};
+
+TEST_F(NodeTest, LayerRemovingItselfInItsOwnCallFuncSurvivesTheCallAndIsFreedAfter) {
+    int destroyed = 0;
+    bool survived = false;
+    auto* layer = new SelfRemovingLayer(&destroyed, &survived);
+    layer->autorelease();
+    scene->addChild(layer);
+    layer->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create(layer, &SelfRemovingLayer::leave)}));
+    frame(0.05f);
+    EXPECT_EQ(destroyed, 0);
+    frame(0.1f);
+    EXPECT_TRUE(survived);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, CleanupStopsActionsAndSchedulesOfAllDescendants) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    scene->addChild(parent);
+    child->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+    parent->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+    frame(0.25f);
+    EXPECT_NEAR(child->getRotation(), 90, 1e-3);
+    RefPtr<Node> keep(parent);
+    parent->removeFromParentAndCleanup(true);
+    EXPECT_EQ(child->numberOfRunningActions(), 0u);
+    EXPECT_EQ(parent->numberOfRunningActions(), 0u);
+    scene->addChild(parent);
+    frame(0.25f);
+    EXPECT_NEAR(child->getRotation(), 90, 1e-3);
+}
+
+class ChildRemover : public Node {
+public:
+    void removeAll() { getParent()->removeAllChildrenWithCleanup(true); }
+    void stopSiblings() {
+        for (const auto& c : getParent()->getChildren()) c->stopAllActions();
+    }
+};
+
+TEST_F(NodeTest, ActionCallbacksMayRemoveSiblingsAndStopTheirActions) {
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    std::vector<Node*> spinners;
+    for (int i = 0; i < 3; ++i) {
+        Node* n = Node::create();
+        holder->addChild(n);
+        n->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+        spinners.push_back(n);
+    }
+    auto* stopper = new ChildRemover();
+    stopper->autorelease();
+    holder->addChild(stopper);
+    stopper->runAction(CallFunc::create(stopper, &ChildRemover::stopSiblings));
+    auto* remover = new ChildRemover();
+    remover->autorelease();
+    holder->addChild(remover);
+    remover->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create(remover, &ChildRemover::removeAll)}));
+    frame(0.1f);
+    for (Node* n : spinners) EXPECT_EQ(n->numberOfRunningActions(), 0u);
+    EXPECT_EQ(remover->numberOfRunningActions(), 0u);  // the stopper stopped it too
+    // Start the remover again; its call-back empties the holder mid-walk.
+    remover->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create(remover, &ChildRemover::removeAll)}));
+    frame(0.2f);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    frame(0.2f);
+}
+
+}  // namespace
+}  // namespace zv
