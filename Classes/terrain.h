@@ -138,5 +138,5 @@ protected:
 private:
     /// Places a rocket, a block and a coin group for generation step `i`.
     void placeItems(int i, float x, float y, int d, bool& blockFlag, int coinSpacing);
-    void appendCoinRow(zv::Vec2 onHill);
+    void appendCoin(zv::Vec2 onHill);
 };

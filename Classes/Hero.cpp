@@ -1,0 +1,205 @@
+#include "Classes/Hero.h"
+
+#include <cmath>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/actions/Animate.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/director/Director.h"
+#include "engine/render/SpriteFrameCache.h"
+
+// Box2D 2.2.1 -> 2.4: Body::SetActive is SetEnabled; ApplyForce takes a wake
+// flag (2.2.1 always woke the body).
+
+using namespace zv;
+
+namespace {
+
+constexpr float kPtmRatio = 32;        // points per metre
+constexpr float kRadius = 10;          // points
+constexpr float kDensity = 4.68f;      // kg per square metre
+constexpr float kFriction = 0.2f;
+constexpr float kLinearDamping = 0.1f;
+constexpr float kDegreesPerRadian = 57.29578f;
+
+// Speed limits, metres per second.
+constexpr float kMinSpeedX = 4;
+constexpr float kMinSpeedY = -80;
+constexpr float kMaxSpeedY = 18;
+constexpr float kCatchSpeedX = 6;
+constexpr float kCatchSpeedY = -5;
+
+constexpr float kRocketSpeedX = 22;  // at least this much forward after a rocket
+constexpr float kRocketSpeedY = 17;
+constexpr float kBlockSpeedX = 4;
+constexpr float kWheelFrameDelay = 0.08f;  // seconds per wheel frame
+
+Rect boxAround(const Node* node) {
+    const Size size = node->getContentSize();
+    return Rect(node->getPositionX() - size.width / 2, node->getPositionY() - size.height / 2, size.width,
+                size.height);
+}
+
+}  // namespace
+
+Hero::~Hero() = default;
+
+bool Hero::initWithWorld(b2World* w) {
+    awake = false;
+    diving = false;
+    boosted = false;
+    catching = false;
+    stopped = false;
+    zoomedIn = false;
+    forceMode = true;
+    wheelAction.reset();
+    historyIndex = 0;
+    rocketsCollected = 0;
+    if (!initWithSpriteFrameName("car_00.png")) return false;
+    world = w;
+    createBody();
+    setAnchorPoint(Vec2(0.75f, 0.333f));
+    return true;
+}
+
+void Hero::createBody() {
+    if (!world) return;
+    const float height = Director::shared().getWinSize().height;
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(10 / kPtmRatio, (static_cast<int>(height) / 2 + 10) / kPtmRatio);
+    def.fixedRotation = true;
+    def.linearDamping = kLinearDamping;
+    body = world->CreateBody(&def);
+
+    b2CircleShape circle;
+    circle.m_radius = kRadius / kPtmRatio;
+    b2FixtureDef fixtureDef;
+    fixtureDef.shape = &circle;
+    fixtureDef.density = kDensity;
+    fixtureDef.friction = kFriction;
+    fixtureDef.restitution = 0;
+    fixture = body->CreateFixture(&fixtureDef);
+    body->SetEnabled(false);
+}
+
+void Hero::wake() {
+    awake = true;
+    if (body) body->SetEnabled(true);
+}
+
+void Hero::dive() {
+    noStunt();
+    if (body) body->ApplyForce(b2Vec2(25, -100), body->GetPosition(), true);
+}
+
+void Hero::limitVelocity() {
+    if (!body) return;
+    const bool inCatch = catching && !stopped;
+    const float minX = inCatch ? kCatchSpeedX : kMinSpeedX;
+    const float minY = kMinSpeedY;
+    const float maxY = inCatch ? kCatchSpeedY : kMaxSpeedY;
+
+    b2Vec2 v = body->GetLinearVelocity();
+    if (v.x < minX) v.x = minX;
+    if (v.y < minY)
+        v.y = minY;
+    else if (v.y > maxY)
+        v.y = maxY;
+    body->SetLinearVelocity(v);
+
+    if (inCatch) {
+        v.x = kCatchSpeedX;
+        // Until the scene's zoom is complete the car is also pulled down steadily.
+        if (!zoomedIn) v.y = kCatchSpeedY;
+        body->SetLinearVelocity(v);
+    }
+    if (stopped) {
+        if (wheelAction) {
+            stopAction(wheelAction);
+            wheelAction.reset();
+            if (SpriteFrame* still = SpriteFrameCache::shared().spriteFrameByName("car_00.png"))
+                setDisplayFrame(still);
+        }
+        body->SetLinearVelocity(b2Vec2(0, 0));
+        body->SetEnabled(false);
+    }
+}
+
+void Hero::setPower(SpriteList* rockets) {
+    if (!rockets || !body) return;
+    const Rect car = boxAround(this);
+    for (const RefPtr<Sprite>& rocket : *rockets) {
+        if (!rocket || !car.intersectsRect(boxAround(rocket.get())) || !rocket->isVisible()) continue;
+        rocket->setVisible(false);
+        const b2Vec2 v = body->GetLinearVelocity();
+        body->SetLinearVelocity(b2Vec2(v.x < kRocketSpeedX ? kRocketSpeedX : v.x, kRocketSpeedY));
+        rocketsCollected += 1;
+        boosted = true;
+        // TODO(sound): "upshort.mp3" once the audio engine is in.
+    }
+}
+
+void Hero::blockCollide() {
+    if (!body) return;
+    body->SetLinearVelocity(b2Vec2(kBlockSpeedX, body->GetLinearVelocity().y));
+}
+
+void Hero::setCatching() {
+    if (body) body->SetLinearVelocity(b2Vec2(0, -5));
+    catching = true;
+}
+
+void Hero::stopCatching() {
+    catching = false;
+    stopped = true;
+}
+
+void Hero::update() {
+    if (!body) return;
+    const b2Vec2 position = body->GetPosition();
+    setPosition(position.x * kPtmRatio, position.y * kPtmRatio);
+
+    const b2Vec2 v = body->GetLinearVelocity();
+    Vec2 sum(v.x, v.y);
+    for (const Vec2& past : velocityHistory) sum += past;
+    velocityHistory[historyIndex] = Vec2(v.x, v.y);
+    historyIndex += 1;
+    if (historyIndex > kHistorySize - 1) historyIndex = 0;
+    const float angle = std::atan2(sum.y, sum.x);
+
+    if (!awake) return;
+    // Diving flattens the tilt by a quarter.
+    if (diving)
+        setRotation(-(angle * 3 / 4) * kDegreesPerRadian);
+    else
+        setRotation(-angle * kDegreesPerRadian);
+}
+
+void Hero::runForceAnimation() {
+    if (!awake || forceMode) return;
+    forceMode = true;
+    if (!wheelAction) startWheels();
+}
+
+void Hero::runNormalAnimation() {
+    if (!awake || !forceMode) return;
+    forceMode = false;
+    if (!wheelAction) {
+        startWheels();
+        boosted = false;
+    }
+}
+
+void Hero::startWheels() {
+    std::vector<SpriteFrame*> frames;
+    for (const char* name : {"car_01.png", "car_02.png", "car_03.png", "car_04.png"})
+        frames.push_back(SpriteFrameCache::shared().spriteFrameByName(name));
+    Animate* turn = Animate::create(Animation::create(frames, kWheelFrameDelay));
+    wheelAction = runAction(RepeatForever::create(turn));
+}
+
+void Hero::doStunt() {}
+void Hero::noStunt() {}
