@@ -28,6 +28,11 @@ protected:
         *layerOut = layer;
         return scene;
     }
+    // Counters outlive the test body: the director frees the last scene in TearDown.
+    int oldDestroyed = 0;
+    int newDestroyed = 0;
+    int destroyed = 0;
+
     static void touch() {
         TouchInput::shared().began({{0, 10, 10}});
         TouchInput::shared().ended({{0, 10, 10}});
@@ -35,7 +40,6 @@ protected:
 };
 
 TEST_F(SceneTest, ReplaceSceneIsQueuedUntilTheNextFrameAndFreesTheOldScene) {
-    int oldDestroyed = 0, newDestroyed = 0;
     TouchCounter *oldLayer, *newLayer;
     Director::shared().runWithScene(makeScene(&oldDestroyed, &oldLayer));
     frame(0.016f);
@@ -50,7 +54,6 @@ TEST_F(SceneTest, ReplaceSceneIsQueuedUntilTheNextFrameAndFreesTheOldScene) {
 }
 
 TEST_F(SceneTest, TransitionLastsItsDurationTakesNoTouchesAndFreesTheOldSceneAfterwards) {
-    int oldDestroyed = 0, newDestroyed = 0;
     TouchCounter *oldLayer, *newLayer;
     Director::shared().runWithScene(makeScene(&oldDestroyed, &oldLayer));
     Scene* next = makeScene(&newDestroyed, &newLayer);
@@ -77,7 +80,6 @@ TEST_F(SceneTest, TransitionLastsItsDurationTakesNoTouchesAndFreesTheOldSceneAft
 }
 
 TEST_F(SceneTest, EndThenPurgeReleasesTheRunningScene) {
-    int destroyed = 0;
     TouchCounter* layer;
     Director::shared().runWithScene(makeScene(&destroyed, &layer));
     frame(0.016f);
