@@ -1,0 +1,70 @@
+#include "Classes/GameApplication.h"
+
+#include <cstdio>
+
+#include "Classes/HomeLayer.h"
+#include "Classes/LevelManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
+#include "jni/ServiceBridge.h"
+
+// Built when the library is loaded (constant initialisation), before any entry runs.
+const tagResource smallResource = {zv::Size(480, 320), "iphone"};
+const tagResource mediumResource = {zv::Size(800, 480), "ipad"};
+const tagResource largeResource = {zv::Size(1024, 768), "ipadhd"};
+const tagResource xlargeResource = {zv::Size(2048, 1536), "HD"};
+const zv::Size designResolutionSize(800, 480);
+
+namespace {
+constexpr double kFrameInterval = 1.0 / 60.0;  // seconds
+}
+
+GameApplication::~GameApplication() { zv::AudioEngine::shared().end(); }
+
+const tagResource& GameApplication::resourceForFrameHeight(float height) {
+    // A surface taller than a set's height gets the next larger set.
+    if (height > largeResource.size.height) return xlargeResource;
+    if (height > mediumResource.size.height) return largeResource;
+    if (height > smallResource.size.height) return mediumResource;
+    return smallResource;
+}
+
+float GameApplication::contentScaleOf(const tagResource& resource) {
+    return resource.size.height / designResolutionSize.height;
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    zv::Director& director = zv::Director::shared();
+    director.setDesignResolutionSize(designResolutionSize.width, designResolutionSize.height);
+
+    const tagResource& resource = resourceForFrameHeight(director.getFrameSize().height);
+    // The home scene loads artwork, so the set is chosen before it is built.
+    zv::FileUtils::shared().setResourceDirectory(resource.directory);
+    director.setContentScaleFactor(contentScaleOf(resource));
+    director.setAnimationInterval(kFrameInterval);
+
+    zv::Scene* home = HomeLayer::scene();
+    zv::AudioEngine::shared().playEffect("backloop.mp3", true);
+
+    char text[32];
+    std::snprintf(text, sizeof text, "Launch %d", LevelManager::sharedLevelManager()->getLaunchValue());
+    jni_Analytics(text);
+    jni_ChartBoostCacheInsertial();
+
+    director.runWithScene(home);
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    zv::Director::shared().stopAnimation();
+    zv::AudioEngine::shared().stopAllEffects();
+    zv::AudioEngine::shared().pauseBackgroundMusic();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    zv::Director& director = zv::Director::shared();
+    director.stopAnimation();
+    director.startAnimation();
+    zv::AudioEngine::shared().resumeBackgroundMusic();
+}

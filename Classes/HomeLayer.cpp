@@ -1,0 +1,43 @@
+#include "Classes/HomeLayer.h"
+
+#include "engine/director/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scene.h"
+#include "jni/ServiceBridge.h"
+
+namespace {
+constexpr zv::Color4B kBackground(40, 110, 170, 255);  // a daytime sky blue
+constexpr float kTitleSize = 64;                       // points
+}  // namespace
+
+zv::Scene* HomeLayer::scene() {
+    zv::Scene* scene = zv::Scene::create();
+    if (!scene) return nullptr;
+    if (HomeLayer* layer = HomeLayer::create()) scene->addChild(layer);
+    return scene;
+}
+
+HomeLayer* HomeLayer::create() {
+    auto* layer = new HomeLayer();
+    if (!layer->setup()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool HomeLayer::setup() {
+    zv::Size win = zv::Director::shared().getWinSize();
+    addChild(zv::LayerColor::create(kBackground), 0);
+    zv::Label* title = zv::Label::create("Zoomvale", "aaaiight!", kTitleSize);
+    title->setPosition(win.width / 2, win.height / 2);
+    addChild(title, 1);
+    return true;
+}
+
+void HomeLayer::keyBackClicked() {
+    zv::Director::shared().end();
+    jni_ChartBoostLoadMore();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+/// What the autoplay driver can do: press and lift touches, in window points
+/// (800 x 480, origin bottom left).
+class AutoplayInput {
+public:
+    virtual ~AutoplayInput() = default;
+    virtual void touchDown(int id, float x, float y) = 0;
+    virtual void touchUp(int id, float x, float y) = 0;
+};
+
+/// Plays the game by itself (--autoplay). The host calls `step` once per
+/// frame, before the director's frame; the driver may read the running
+/// scene through the director and press or lift touches.
+class AutoplayDriver {
+public:
+    virtual ~AutoplayDriver() = default;
+    /// `dt`: seconds of the frame about to run.
+    virtual void step(AutoplayInput& input, double dt) = 0;
+};
+
+/// The driver --autoplay uses.
+std::unique_ptr<AutoplayDriver> createAutoplayDriver();

@@ -1,0 +1,121 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr int kMaxSurfaceSide = 16384;  // pixels
+constexpr int kLevelCount = 30;
+
+bool toLong(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno || *end) return false;
+    out = value;
+    return true;
+}
+
+bool toSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    long a = 0, b = 0;
+    if (!toLong(text.substr(0, x), a) || !toLong(text.substr(x + 1), b)) return false;
+    if (a < 1 || b < 1 || a > kMaxSurfaceSide || b > kMaxSurfaceSide) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: zoomvale [options]\n"
+           "\n"
+           "  --size WxH       surface size in pixels (default 800x480)\n"
+           "  --data-dir DIR   where progress is kept (default $XDG_DATA_HOME/zoomvale)\n"
+           "  --assets DIR     the generated assets (default $ZV_ASSETS, else the build's)\n"
+           "  --headless       no window: offscreen surface, dummy audio, fixed 1/60 s frames\n"
+           "  --frames N       stop after N frames\n"
+           "  --seed N         seed lrand48 with N once at start\n"
+           "  --level N        make level index N (0..29) the current level\n"
+           "  --script FILE    play the input script FILE (see README.md)\n"
+           "  --trace FILE     write the event trace to FILE, one JSON object a line\n"
+           "  --autoplay       let the autoplay driver hold and release the touch\n"
+           "  --help           show this text\n"
+           "\n"
+           "Exit status: 0 when the game ends or is closed, 1 when it cannot start,\n"
+           "2 for a bad option or a bad script.\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+    using Handler = std::function<bool(const std::string&)>;
+    // Options that take a value; each handler says whether the value is good.
+    const std::map<std::string, std::pair<const char*, Handler>> valued = {
+        {"--size", {"WxH in pixels, e.g. 1280x720", [&](const std::string& v) { return toSize(v, o.width, o.height); }}},
+        {"--data-dir", {"a directory", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }}},
+        {"--assets", {"a directory", [&](const std::string& v) { o.assets = v; return !v.empty(); }}},
+        {"--frames", {"a whole number of frames, 1 or more", [&](const std::string& v) {
+             long n = 0;
+             if (!toLong(v, n) || n < 1) return false;
+             o.frames = static_cast<unsigned long>(n);
+             return true;
+         }}},
+        {"--seed", {"a whole number", [&](const std::string& v) {
+             o.seeded = toLong(v, o.seed);
+             return o.seeded;
+         }}},
+        {"--level", {"a level index 0..29", [&](const std::string& v) {
+             long n = 0;
+             if (!toLong(v, n) || n < 0 || n >= kLevelCount) return false;
+             o.level = int(n);
+             return true;
+         }}},
+        {"--script", {"a file", [&](const std::string& v) { o.script = v; return !v.empty(); }}},
+        {"--trace", {"a file", [&](const std::string& v) { o.trace = v; return !v.empty(); }}},
+    };
+    const std::map<std::string, bool*> flags = {
+        {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--help", &o.help}, {"-h", &o.help}};
+
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        if (auto f = flags.find(arg); f != flags.end()) {
+            if (inlineValue) {
+                error = arg + " takes no value";
+                return false;
+            }
+            *f->second = true;
+            continue;
+        }
+        auto v = valued.find(arg);
+        if (v == valued.end()) {
+            error = "unknown option " + std::string(argv[i]) + " (see --help)";
+            return false;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value: " + v->second.first;
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!v->second.second(value)) {
+            error = arg + ": \"" + value + "\" is not " + v->second.first;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,245 @@
+#include "app/Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Trace.h"
+
+namespace {
+
+constexpr int kTapTouchId = 0;
+constexpr int kMaxSurfaceSide = 16384;     // pixels
+constexpr double kTimeTolerance = 1e-9;    // seconds
+
+using Kind = ScriptCommand::Kind;
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+bool toNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno || *end || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool toInt(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+// Checks one non-empty line; false with the reason.
+bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
+    std::vector<std::string> w = words(line);
+    const std::string& verb = w[0];
+    auto arity = [&](size_t n, const char* form) {
+        if (w.size() == n + 1) return true;
+        why = std::string(w.size() <= n ? "too few" : "too many") + " arguments: expected \"" + form + "\"";
+        return false;
+    };
+    auto point = [&](size_t at, float& x, float& y) {
+        double a = 0, b = 0;
+        if (!toNumber(w[at], a) || !toNumber(w[at + 1], b)) {
+            why = "\"" + w[at] + " " + w[at + 1] + "\" is not a position X Y in window points";
+            return false;
+        }
+        x = float(a);
+        y = float(b);
+        return true;
+    };
+    if (verb == "wait") {
+        if (w.size() != 2) {
+            why = "expected \"wait N\" (frames) or \"wait Ns\" (seconds)";
+            return false;
+        }
+        const std::string& arg = w[1];
+        if (!arg.empty() && arg.back() == 's') {
+            double s = 0;
+            if (!toNumber(arg.substr(0, arg.size() - 1), s) || s < 0) {
+                why = "\"" + arg + "\" is not a number of seconds, e.g. 1.5s";
+                return false;
+            }
+            c.kind = Kind::WaitSeconds;
+            c.seconds = s;
+            return true;
+        }
+        long n = 0;
+        if (!toInt(arg, n) || n < 0) {
+            why = "\"" + arg + "\" is not a whole number of frames (or seconds, e.g. 2s)";
+            return false;
+        }
+        c.kind = Kind::WaitFrames;
+        c.frames = static_cast<unsigned long>(n);
+        return true;
+    }
+    if (verb == "touch") {
+        if (!arity(4, "touch down|up|cancel ID X Y")) return false;
+        if (w[1] == "down") c.kind = Kind::TouchDown;
+        else if (w[1] == "up") c.kind = Kind::TouchUp;
+        else if (w[1] == "cancel") c.kind = Kind::TouchCancel;
+        else {
+            why = "\"" + w[1] + "\" is not down, up or cancel";
+            return false;
+        }
+        long id = 0;
+        if (!toInt(w[2], id) || id < 0 || id > 1000000) {
+            why = "\"" + w[2] + "\" is not a touch id (a whole number, 0 or more)";
+            return false;
+        }
+        c.id = int(id);
+        return point(3, c.x, c.y);
+    }
+    if (verb == "tap") {
+        if (!arity(2, "tap X Y")) return false;
+        c.kind = Kind::Tap;
+        c.id = kTapTouchId;
+        return point(1, c.x, c.y);
+    }
+    if (verb == "surface") {
+        if (!arity(2, "surface W H")) return false;
+        long a = 0, b = 0;
+        if (!toInt(w[1], a) || !toInt(w[2], b) || a < 1 || b < 1 || a > kMaxSurfaceSide || b > kMaxSurfaceSide) {
+            why = "\"" + w[1] + " " + w[2] + "\" is not a surface size W H in pixels";
+            return false;
+        }
+        c.kind = Kind::Surface;
+        c.width = int(a);
+        c.height = int(b);
+        return true;
+    }
+    if (verb == "screenshot") {
+        // The file name is the rest of the line, so it may hold blanks.
+        std::string rest = trim(line.substr(line.find("screenshot") + 10));
+        if (rest.empty()) {
+            why = "too few arguments: expected \"screenshot FILE\"";
+            return false;
+        }
+        c.kind = Kind::Screenshot;
+        c.path = rest;
+        return true;
+    }
+    static const std::pair<const char*, Kind> bare[] = {
+        {"back", Kind::Back}, {"background", Kind::Background}, {"foreground", Kind::Foreground},
+        {"dump", Kind::Dump}, {"quit", Kind::Quit}};
+    for (const auto& [name, kind] : bare) {
+        if (verb != name) continue;
+        if (!arity(0, name)) return false;
+        c.kind = kind;
+        return true;
+    }
+    why = "unknown command \"" + verb +
+          "\" (known: wait, touch, tap, back, background, foreground, surface, screenshot, dump, quit)";
+    return false;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& name, const std::string& text, Script& script, std::string& error) {
+    script.file = name;
+    script.commands.clear();
+    std::istringstream in(text);
+    std::string raw;
+    for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+        // A '#' starts a comment, except inside a screenshot file name.
+        std::string line = trim(raw);
+        if (line.rfind("screenshot", 0) != 0) line = trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        ScriptCommand c;
+        c.line = lineNo;
+        c.text = line;
+        std::string why;
+        if (!parseLine(line, c, why)) {
+            error = name + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+        script.commands.push_back(c);
+    }
+    return true;
+}
+
+bool loadScript(const std::string& path, Script& script, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the script (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(path, text.str(), script, error);
+}
+
+ScriptRunner::Status ScriptRunner::step(ScriptTarget& target, unsigned long frames, double seconds) {
+    if (!error_.empty()) return Status::Failed;
+    if (tapPending_) {
+        // The lift of a tap comes one frame after its press.
+        tapPending_ = false;
+        target.touch(ScriptTarget::TouchPhase::Up, kTapTouchId, tapX_, tapY_);
+    }
+    if (frames < untilFrame_ || seconds + kTimeTolerance < untilSeconds_) return Status::Running;
+    while (next_ < script_.commands.size()) {
+        const ScriptCommand& c = script_.commands[next_++];
+        zv::trace::emit("script", {{"line", c.line}, {"command", c.text}});
+        std::string why;
+        switch (c.kind) {
+            case Kind::WaitFrames:
+                untilFrame_ = frames + c.frames;
+                if (c.frames) return Status::Running;
+                break;
+            case Kind::WaitSeconds:
+                untilSeconds_ = seconds + c.seconds;
+                if (c.seconds > kTimeTolerance) return Status::Running;
+                break;
+            case Kind::TouchDown: target.touch(ScriptTarget::TouchPhase::Down, c.id, c.x, c.y); break;
+            case Kind::TouchUp: target.touch(ScriptTarget::TouchPhase::Up, c.id, c.x, c.y); break;
+            case Kind::TouchCancel: target.touch(ScriptTarget::TouchPhase::Cancel, c.id, c.x, c.y); break;
+            case Kind::Tap:
+                target.touch(ScriptTarget::TouchPhase::Down, kTapTouchId, c.x, c.y);
+                tapPending_ = true;
+                tapX_ = c.x;
+                tapY_ = c.y;
+                untilFrame_ = frames + 1;
+                return Status::Running;
+            case Kind::Back: target.back(); break;
+            case Kind::Background: target.background(); break;
+            case Kind::Foreground: target.foreground(); break;
+            case Kind::Surface:
+                if (!target.newSurface(c.width, c.height, why)) {
+                    error_ = script_.file + ":" + std::to_string(c.line) + ": surface: " + why;
+                    return Status::Failed;
+                }
+                break;
+            case Kind::Screenshot:
+                if (!target.screenshot(c.path, why)) {
+                    error_ = script_.file + ":" + std::to_string(c.line) + ": screenshot: " + why;
+                    return Status::Failed;
+                }
+                break;
+            case Kind::Dump: target.dump(); break;
+            case Kind::Quit: return Status::Quit;
+        }
+    }
+    return Status::Finished;
+}

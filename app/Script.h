@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// One line of an input script.
+struct ScriptCommand {
+    enum class Kind {
+        WaitFrames, WaitSeconds, TouchDown, TouchUp, TouchCancel, Tap,
+        Back, Background, Foreground, Surface, Screenshot, Dump, Quit,
+    };
+    Kind kind = Kind::Quit;
+    int line = 0;              ///< 1-based line in the file
+    std::string text;          ///< the line as written, trimmed (for the trace)
+    unsigned long frames = 0;  ///< wait N
+    double seconds = 0;        ///< wait Ns
+    int id = 0;                ///< touch id
+    float x = 0, y = 0;        ///< window points, origin bottom left
+    int width = 0, height = 0; ///< surface, pixels
+    std::string path;          ///< screenshot file
+};
+
+/// A whole script, read and checked before the game starts.
+struct Script {
+    std::string file;
+    std::vector<ScriptCommand> commands;
+};
+
+/// Reads and checks the script file. False with "FILE:LINE: reason" (or
+/// "FILE: reason" when it cannot be read).
+bool loadScript(const std::string& path, Script& script, std::string& error);
+/// As `loadScript`, from text; `name` stands for the file in messages.
+bool parseScript(const std::string& name, const std::string& text, Script& script, std::string& error);
+
+/// What a script can do to the running game. Positions are window points.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    enum class TouchPhase { Down, Up, Cancel };
+    virtual void touch(TouchPhase phase, int id, float x, float y) = 0;
+    virtual void back() = 0;
+    virtual void background() = 0;
+    virtual void foreground() = 0;
+    /// A new surface of w x h pixels; false with a reason.
+    virtual bool newSurface(int width, int height, std::string& error) = 0;
+    /// The current frame as a PNG; false with a reason.
+    virtual bool screenshot(const std::string& path, std::string& error) = 0;
+    virtual void dump() = 0;
+};
+
+/// Plays a script, a few commands per host frame.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(const Script& script) : script_(script) {}
+    enum class Status { Running, Finished, Quit, Failed };
+    /// Runs the commands due before the next frame. `frames` and `seconds` are
+    /// the host's frame count and clock (sum of frame times) so far.
+    Status step(ScriptTarget& target, unsigned long frames, double seconds);
+    /// "FILE:LINE: reason" after `Failed`.
+    const std::string& error() const { return error_; }
+
+private:
+    const Script& script_;
+    size_t next_ = 0;
+    unsigned long untilFrame_ = 0;
+    double untilSeconds_ = 0;
+    bool tapPending_ = false;
+    float tapX_ = 0, tapY_ = 0;
+    std::string error_;
+};

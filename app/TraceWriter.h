@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/base/Trace.h"
+
+/// Writes trace events as JSON Lines: {"type":..., "frame":..., "t":..., fields...},
+/// with the director's frame count and game time. Each line is flushed as it
+/// is written, so a killed process leaves a readable file.
+class TraceWriter {
+public:
+    TraceWriter() = default;
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    /// Creates (or empties) the file; false with a reason.
+    bool open(const std::string& path, std::string& error);
+    /// Writes to standard output instead of a file.
+    void openStdout();
+    /// Makes this writer the trace sink (and removes it on destruction).
+    void install();
+    /// One event line.
+    void write(const char* type, const std::vector<zv::trace::Field>& fields);
+    /// The line `write` would produce.
+    static std::string line(const char* type, const std::vector<zv::trace::Field>& fields);
+
+private:
+    std::FILE* file_ = nullptr;
+    bool ownsFile_ = false;
+    bool installed_ = false;
+};

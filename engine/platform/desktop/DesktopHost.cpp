@@ -1,0 +1,163 @@
+#include "engine/platform/desktop/DesktopHost.h"
+
+#include <SDL.h>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/desktop/GLSurface.h"
+
+namespace zv {
+
+namespace {
+constexpr int kMouseTouchId = 0;
+constexpr Uint32 kBackgroundWaitMs = 50;  // how long to sleep per frame while nothing is drawn
+}  // namespace
+
+DesktopHost::DesktopHost(GLSurface& surface, const Options& options) : surface_(surface), options_(options) {}
+
+void DesktopHost::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    TouchInput::shared().cancelAll();
+    mouseDown_ = false;
+    fingers_.clear();
+    if (Application* app = Application::shared()) app->applicationDidEnterBackground();
+}
+
+void DesktopHost::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    restartClock();
+    if (Application* app = Application::shared()) app->applicationWillEnterForeground();
+}
+
+double DesktopHost::nextDt() {
+    if (options_.headless) return options_.fixedDt;
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = 0;
+    // The counter is monotonic, but a restart (first frame, back from the
+    // background, a new surface) must not count the gap.
+    if (clockRunning_ && now > lastCounter_)
+        dt = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    clockRunning_ = true;
+    return dt;
+}
+
+void DesktopHost::pace(double frameStartSeconds) {
+    if (options_.headless) return;
+    // Swap usually waits for the display; without vsync, keep to the interval.
+    double interval = Director::shared().getAnimationInterval();
+    double spent = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()) - frameStartSeconds;
+    if (spent + 0.001 < interval) SDL_Delay(Uint32((interval - spent) * 1000));
+}
+
+TouchPoint DesktopHost::mouseToPixels(int windowX, int windowY) const {
+    // Window coordinates differ from drawable pixels on high-density screens.
+    int w = 0, h = 0;
+    if (auto* window = static_cast<SDL_Window*>(surface_.nativeWindow())) SDL_GetWindowSize(window, &w, &h);
+    float sx = w > 0 ? float(surface_.widthPixels()) / float(w) : 1.0f;
+    float sy = h > 0 ? float(surface_.heightPixels()) / float(h) : 1.0f;
+    return {kMouseTouchId, float(windowX) * sx, float(windowY) * sy};
+}
+
+void DesktopHost::handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(&event);
+}
+
+void DesktopHost::handleEvent(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    TouchInput& touches = TouchInput::shared();
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens also send emulated mouse events; the finger events count.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            touches.began({mouseToPixels(e.button.x, e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touches.moved({mouseToPixels(e.motion.x, e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touches.ended({mouseToPixels(e.button.x, e.button.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            long long finger = static_cast<long long>(e.tfinger.fingerId);
+            auto it = fingers_.find(finger);
+            if (e.type == SDL_FINGERDOWN && it == fingers_.end()) it = fingers_.emplace(finger, nextFingerId_++).first;
+            if (it == fingers_.end()) break;
+            // Finger positions are 0..1 of the window.
+            TouchPoint p{it->second, e.tfinger.x * float(surface_.widthPixels()),
+                         e.tfinger.y * float(surface_.heightPixels())};
+            if (e.type == SDL_FINGERDOWN) touches.began({p});
+            else if (e.type == SDL_FINGERMOTION) touches.moved({p});
+            else {
+                touches.ended({p});
+                fingers_.erase(it);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            switch (e.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_BACKSPACE:
+                case SDLK_AC_BACK: Director::shared().getKeypadDispatcher().dispatchBack(); break;
+                case SDLK_F11: surface_.setFullscreen(!surface_.isFullscreen()); break;
+                default: break;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Director::shared().setFrameSize(float(surface_.widthPixels()), float(surface_.heightPixels()));
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    // A headless run goes to the background only when its script says so.
+                    if (!options_.headless) enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (!options_.headless) enterForeground();
+                    break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+void DesktopHost::run(const FrameHook& hook) {
+    Director& director = Director::shared();
+    quit_ = false;
+    while (!quit_ && !director.isEnded()) {
+        if (options_.maxFrames && frames_ >= options_.maxFrames) break;
+        double start = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+        double dt = nextDt();
+        handleEvents();
+        if (quit_) break;
+        if (hook && !hook(dt)) break;
+        ++frames_;
+        hostTime_ += dt;
+        if (director.isEnded()) break;
+        if (director.isAnimating()) {
+            director.mainLoop(float(dt));
+            surface_.swap();
+            pace(start);
+        } else if (!options_.headless) {
+            SDL_WaitEventTimeout(nullptr, int(kBackgroundWaitMs));
+        }
+        AutoreleasePool::shared().drain();
+    }
+}
+
+}  // namespace zv

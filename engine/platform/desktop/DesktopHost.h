@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "engine/input/TouchInput.h"
+
+namespace zv {
+
+class GLSurface;
+
+/// The desktop frame loop on a `GLSurface`. Each host frame: SDL events
+/// become touches (mouse and touch screen, in pixels), the back key
+/// (Escape, Backspace, the Android back key), full screen (F11), a resize of
+/// the view (no-border policy) and background/foreground (focus loss or
+/// minimising); then the frame hook; then one director frame, unless the
+/// frame loop is stopped (in the background); swap; pool drain.
+///
+/// Windowed, dt comes from a monotonic clock; headless, every frame is a
+/// fixed dt and frames run as fast as they can.
+class DesktopHost {
+public:
+    struct Options {
+        bool headless = false;          ///< fixed dt, no pacing, no window focus events
+        double fixedDt = 1.0 / 60.0;    ///< seconds per frame when headless
+        unsigned long maxFrames = 0;    ///< stop after this many host frames (0: no limit)
+    };
+    /// Called once per host frame, after the events and before the director's
+    /// frame, with the dt of that frame in seconds; return false to stop.
+    using FrameHook = std::function<bool(double dt)>;
+
+    DesktopHost(GLSurface& surface, const Options& options);
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    /// Runs frames until the window is closed, the director ends, the hook
+    /// returns false, `requestQuit` is called or `maxFrames` have run.
+    void run(const FrameHook& hook);
+    /// Stops the loop after the current frame.
+    void requestQuit() { quit_ = true; }
+
+    /// Sends the application to the background (frame loop stopped by the
+    /// application) or brings it back; repeated calls do nothing.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return background_; }
+
+    /// Host frames run so far, in the background too.
+    unsigned long frameCount() const { return frames_; }
+    /// Sum of the dt of every host frame so far, in seconds.
+    double hostTime() const { return hostTime_; }
+    /// The surface the frames are drawn on.
+    GLSurface& surface() { return surface_; }
+    /// The surface was replaced or resized from outside: the clock restarts
+    /// so the gap is not played as one long frame.
+    void restartClock() { clockRunning_ = false; }
+
+private:
+    void handleEvents();
+    void handleEvent(const void* event);
+    double nextDt();
+    void pace(double frameStartSeconds);
+    TouchPoint mouseToPixels(int windowX, int windowY) const;
+
+    GLSurface& surface_;
+    Options options_;
+    bool quit_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    unsigned long frames_ = 0;
+    double hostTime_ = 0;
+    bool clockRunning_ = false;
+    unsigned long long lastCounter_ = 0;
+    /// SDL finger ids to the small touch ids the engine gets.
+    std::map<long long, int> fingers_;
+    int nextFingerId_ = 1;
+};
+
+}  // namespace zv
