@@ -1,0 +1,234 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "Classes/CustomLayer.h"
+#include "engine/base/Ref.h"
+#include "engine/input/Touch.h"
+#include "engine/math/Vec2.h"
+
+namespace zv {
+class Label;
+class Layer;
+class LayerColor;
+class Menu;
+class Scene;
+class Sprite;
+}  // namespace zv
+
+class Hero;
+class LevelManager;
+class terrain;
+
+/// The screen on which one level is played: the physics world, the hills and
+/// the car, the backgrounds, the HUD, the level-start run of the flag ball,
+/// the story and tutorial overlays, the pause overlay and the end of a level.
+/// It always plays the progress store's current level.
+///
+/// Ownership: the layer owns `world` (deleted last), one reference to its
+/// `terrain` and one to its `Hero`; every node it shows is owned by the node
+/// tree. Positions are in window points (800 x 480), physics at 32 points per
+/// metre.
+class GameLayer : public CustomLayer {
+public:
+    // Tags of the layer's own children, and of the HUD menu's items.
+    static constexpr int kHomeItemTag = 1;
+    static constexpr int kRetryItemTag = 2;
+    static constexpr int kPauseItemTag = 3;
+    static constexpr int kTapLabelTag = 80;
+    static constexpr int kTapLabelFrontTag = 81;
+    static constexpr int kFlagIconTag = 191;
+    static constexpr int kCarIconTag = 193;
+    static constexpr int kCoinIconTag = 1111;
+    static constexpr int kCoinLabelShadowTag = 1112;
+    static constexpr int kCoinLabelTag = 1113;
+    static constexpr int kStoryTag = 10008;
+    static constexpr int kRainTag = 56682;
+    /// Tag of the pending "pause the director" sequence (not a node tag).
+    static constexpr int kPauseActionTag = 0x7061;
+
+    /// Sky coins: two rows of this many coins each.
+    static constexpr int kSkyCoinColumns = 35;
+
+    /// The parameters of one level, by level index.
+    struct LevelParams {
+        int levelLength;   ///< units of 50 points
+        int rocketCount;   ///< rockets laid out on the hills
+        int perfectTime;   ///< seconds
+        int baseTime;      ///< seconds; the level allows 10 more
+        bool night;
+        bool rain;
+    };
+    static constexpr int kLevelCount = 30;
+    /// The table row of a level index (an index outside 0..29 gets the nearest row).
+    static const LevelParams& levelParams(int levelIndex);
+
+    /// A new scene holding a new gameplay layer for the current level (autoreleased).
+    static zv::Scene* scene();
+    /// A new gameplay layer for the current level (autoreleased), or null.
+    static GameLayer* create();
+
+    /// Builds the whole screen; always true.
+    virtual bool init();
+
+    // Engine hooks --------------------------------------------------------
+    /// The main loop of a level; dt in seconds since the previous frame.
+    void update(float dt) override;
+    void touchesBegan(const zv::TouchSet& touches) override;
+    void touchesMoved(const zv::TouchSet& touches) override;
+    void touchesEnded(const zv::TouchSet& touches) override;
+    void touchesCancelled(const zv::TouchSet& touches) override;
+    /// Leaves for the home screen (resuming the director if paused).
+    void keyBackClicked() override;
+    const char* className() const override { return "GameLayer"; }
+
+    // Set-up steps ----------------------------------------------------------
+    void initLevel();
+    void setupWorld();
+    void genBackground();
+    /// Nothing to do: the sprite sheet is registered by the home screen.
+    void loadGameplayResources();
+    /// Shows the tutorial overlay when it is due.
+    void setupTutorial();
+
+    // Rules -----------------------------------------------------------------
+    /// The one-second level timer (the argument is ignored).
+    void timeUp(float);
+    /// Hands the result to the progress store; ends the scene on the second call.
+    void clearLevel();
+    /// Stunt control, once per frame.
+    void setHeroAction();
+    /// Adds `dt` seconds to the process-wide accumulator and steps the world in
+    /// fixed steps; returns the number of steps taken (at most 5).
+    int advancePhysics(double dt);
+
+    // Level-start run and flow ---------------------------------------------
+    void initVillain();
+    void destroyVillain();
+    /// Pause button: pauses or resumes (the sender is ignored).
+    void pauseGame(zv::Ref* sender);
+    /// Pauses the director (0.2 s after the pause button).
+    void pauseAction();
+    /// Retry button: the same level again.
+    void tryAgain(zv::Ref* sender);
+    /// Home button: the level-select screen.
+    void goHome(zv::Ref* sender);
+
+    // Process-wide values, kept from one level to the next -----------------
+    /// Seconds not yet simulated.
+    static double getTimeAccumulator();
+    /// The ground x that the camera shows, in points.
+    static float getCameraX();
+    /// Puts the accumulator and the camera back to 0, as at program start (tests).
+    static void resetProcessWideState();
+    /// The fixed physics step: 1/60 s as a 32-bit float, widened.
+    static double physicsStep();
+
+    // State, for tests and tools ---------------------------------------------
+    Hero* getHero() const { return hero.get(); }
+    terrain* getGround() const { return ground.get(); }
+    b2World* getWorld() const { return world.get(); }
+    zv::Menu* getHudMenu() const { return hudMenu; }
+    zv::LayerColor* getPauseLayer() const { return pauseLayer; }
+    zv::Layer* getTutorialLayer() const { return tutorialLayer; }
+    zv::Sprite* getSkyBackground1() const { return skyBackground1; }
+    zv::Sprite* getSkyBackground2() const { return skyBackground2; }
+    zv::Sprite* getHillBackground() const { return hillBackground; }
+    zv::Label* getCoinLabel() const { return coinLabel; }
+    zv::Label* getCoinLabelShadow() const { return coinLabelShadow; }
+    const std::vector<zv::RefPtr<zv::Sprite>>& getSkyCoins() const { return skyCoins; }
+    float getSkyCoinRowEnd() const { return skyCoinRowEnd; }
+    zv::Sprite* getVillainFlag() const { return villainFlag; }
+    b2Body* getVillainBody() const { return villainBody; }
+    int getLevelLength() const { return levelLength; }
+    int getRocketCount() const { return rocketCount; }
+    int getPerfectTime() const { return perfectTime; }
+    int getTimeAllowance() const { return timeAllowance; }
+    int getTimeLeft() const { return timeLeft; }
+    int getDistance() const { return distance; }
+    int getCoinCount() const { return coinCount; }
+    unsigned getLastCoinEffect() const { return lastCoinEffect; }
+    float getCarIconStartX() const { return carIconStartX; }
+    float getFlagIconStartX() const { return flagIconStartX; }
+    int getRainScroll() const { return rainScroll; }
+    bool isTouching() const { return touching; }
+    bool isLevelOver() const { return levelOver; }
+    bool isPaused() const { return paused; }
+    bool isCleared() const { return cleared; }
+    bool isFinished() const { return finished; }
+    bool isNight() const { return night; }
+    bool isRaining() const { return raining; }
+    bool isVillainActive() const { return villainActive; }
+    bool isStoryShown() const { return showStory; }
+    bool isTutorialDue() const { return showTutorial; }
+    bool isHeehaaPlayed() const { return heehaaPlayed; }
+    /// Physics steps this layer has taken.
+    long getPhysicsSteps() const { return physicsSteps; }
+
+protected:
+    GameLayer();
+    ~GameLayer() override;
+
+private:
+    void buildHud();
+    void buildCoinDisplay();
+    void buildSkyCoins();
+    void buildRain();
+    void buildProgressIndicator();
+    /// Counts a coin the car touched: hides it and plays the coin sound.
+    void collectCoin(zv::Sprite* coin);
+    /// Replaces the pause item's normal and selected images by `file`.
+    void setPauseItemImage(const char* file);
+    /// Shows the coin display and hides retry and home, or the other way round.
+    void showCoinDisplay(bool show);
+
+    zv::RefPtr<Hero> hero;
+    bool touching = false;
+    zv::RefPtr<terrain> ground;
+    zv::Sprite* skyBackground1 = nullptr;
+    bool levelOver = false;
+    std::unique_ptr<b2World> world;
+    zv::Sprite* hillBackground = nullptr;
+    int distance = 0;
+    zv::Menu* hudMenu = nullptr;
+    bool paused = false;
+    zv::LayerColor* pauseLayer = nullptr;
+    int timeAllowance = 0;
+    int perfectTime = 0;
+    int levelLength = 0;
+    int rocketCount = 0;
+    int timeLeft = 0;
+    bool cleared = false;
+    LevelManager* levelManager = nullptr;
+    bool showTutorial = false;
+    zv::Layer* tutorialLayer = nullptr;
+    bool heehaaPlayed = false;
+    float skyCoinRowEnd = 0;
+    std::vector<zv::RefPtr<zv::Sprite>> skyCoins;
+    int coinCount = 0;
+    zv::Label* coinLabel = nullptr;
+    zv::Label* coinLabelShadow = nullptr;
+    bool night = false;
+    bool raining = false;
+    unsigned lastCoinEffect = 0;
+    zv::Sprite* skyBackground2 = nullptr;
+    float skyWrap1 = 0;
+    float skyWrap2 = 0;
+    int rainScroll = 0;
+    float carIconStartX = 0;
+    float flagIconStartX = 0;
+    bool finished = false;
+    b2Body* villainBody = nullptr;
+    b2Fixture* villainFixture = nullptr;
+    bool villainActive = false;
+    zv::Sprite* villainFlag = nullptr;
+    /// The flag ball's last ten velocities (m/s); slot `villainVelocityIndex` is next.
+    zv::Vec2 villainVelocities[10];
+    int villainVelocityIndex = 0;
+    bool showStory = false;
+
+    long physicsSteps = 0;
+};

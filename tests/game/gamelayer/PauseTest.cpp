@@ -1,0 +1,181 @@
+// The pause overlay, retry, home and the back key.
+
+#include "engine/director/TransitionScene.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/MenuItemImage.h"
+#include "tests/game/gamelayer/GameLayerTestSupport.h"
+
+namespace zv::test {
+namespace {
+
+class PauseTest : public GameLayerTest {
+protected:
+    /// Taps a HUD item the way the menu does.
+    static void press(GameLayer* layer, int tag) {
+        auto* item = dynamic_cast<MenuItem*>(layer->getHudMenu()->getChildByTag(tag));
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->isVisible());
+        item->activate();
+    }
+    static std::string pauseImage(GameLayer* layer) {
+        auto* item = dynamic_cast<MenuItemImage*>(layer->getHudMenu()->getChildByTag(GameLayer::kPauseItemTag));
+        auto* normal = dynamic_cast<Sprite*>(item->getNormalImage());
+        auto* selected = dynamic_cast<Sprite*>(item->getSelectedImage());
+        EXPECT_EQ(normal->getResourceName(), selected->getResourceName());
+        return normal->getResourceName();
+    }
+    static bool coinDisplayShown(GameLayer* layer) {
+        bool icon = layer->getChildByTag(GameLayer::kCoinIconTag)->isVisible();
+        EXPECT_EQ(layer->getChildByTag(GameLayer::kCoinLabelTag)->isVisible(), icon);
+        EXPECT_EQ(layer->getChildByTag(GameLayer::kCoinLabelShadowTag)->isVisible(), icon);
+        Menu* menu = layer->getHudMenu();
+        EXPECT_NE(menu->getChildByTag(GameLayer::kRetryItemTag)->isVisible(), icon);
+        EXPECT_NE(menu->getChildByTag(GameLayer::kHomeItemTag)->isVisible(), icon);
+        return icon;
+    }
+    /// A level of index 5 running, the car awake.
+    GameLayer* runningLevel() {
+        GameLayer* layer = startLevel(5);
+        EXPECT_TRUE(finishLevelStart(layer));
+        touchDown();
+        frame();
+        touchUp();
+        frames(10);
+        return layer;
+    }
+};
+
+TEST_F(PauseTest, PauseSwapsTheHudAndStopsTheDirectorAfterTheFade) {
+    GameLayer* layer = runningLevel();
+    std::string pauseFile = pauseImage(layer);
+    EXPECT_TRUE(coinDisplayShown(layer));
+    clearEvents();
+
+    press(layer, GameLayer::kPauseItemTag);
+    EXPECT_TRUE(layer->isPaused());
+    EXPECT_FALSE(coinDisplayShown(layer));
+    EXPECT_EQ(pauseImage(layer), "Menu/playhud.png");
+    LayerColor* overlay = layer->getPauseLayer();
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->getParent(), layer);
+    EXPECT_EQ(overlay->getZOrder(), 3);
+    EXPECT_EQ(overlay->getOpacity(), 0);
+    EXPECT_EQ(overlay->boundingBox(), Rect(0, 0, 800, 480));
+    EXPECT_EQ(overlay->getChildrenCount(), 2u);
+    std::vector<std::string> bridge;
+    for (const Event& e : eventsOf("bridge")) bridge.push_back(e["method"]);
+    EXPECT_EQ(bridge, std::vector<std::string>{"ChartBoostLoadMore"});
+    EXPECT_EQ(soundLog(), (std::vector<std::string>{"pauseAllEffects", "pauseMusic"}));
+    EXPECT_FALSE(Director::shared().isPaused());
+
+    int timeLeft = layer->getTimeLeft();
+    frames(6);  // 0.1 s: still running
+    EXPECT_FALSE(Director::shared().isPaused());
+    frames(7);
+    EXPECT_TRUE(Director::shared().isPaused());
+    EXPECT_EQ(overlay->getOpacity(), 200);
+    EXPECT_EQ(eventsOf("director", "pause").size(), 1u);
+
+    // Paused: no updates, no timer, but menus still work.
+    long steps = layer->getPhysicsSteps();
+    frames(120);
+    EXPECT_EQ(layer->getPhysicsSteps(), steps);
+    EXPECT_EQ(layer->getTimeLeft(), timeLeft);
+
+    clearEvents();
+    press(layer, GameLayer::kPauseItemTag);
+    EXPECT_FALSE(layer->isPaused());
+    EXPECT_TRUE(coinDisplayShown(layer));
+    EXPECT_EQ(pauseImage(layer), pauseFile);
+    EXPECT_EQ(layer->getPauseLayer(), nullptr);
+    EXPECT_EQ(overlay->getParent(), nullptr);
+    EXPECT_FALSE(Director::shared().isPaused());
+    // The music goes on; paused effects stay paused.
+    EXPECT_EQ(soundLog(), std::vector<std::string>{"resumeMusic"});
+    frame();
+    EXPECT_GT(layer->getPhysicsSteps(), steps);
+}
+
+TEST_F(PauseTest, AQuickResumeCancelsThePendingPause) {
+    GameLayer* layer = runningLevel();
+    press(layer, GameLayer::kPauseItemTag);
+    frames(3);
+    press(layer, GameLayer::kPauseItemTag);
+    frames(60);
+    EXPECT_FALSE(Director::shared().isPaused());
+    EXPECT_TRUE(eventsOf("director", "pause").empty());
+}
+
+TEST_F(PauseTest, RetryWhilePausedStartsTheLevelAfresh) {
+    GameLayer* layer = startLevel(0);
+    press(layer, GameLayer::kPauseItemTag);
+    frames(15);
+    ASSERT_TRUE(Director::shared().isPaused());
+    clearEvents();
+
+    press(layer, GameLayer::kRetryItemTag);
+    EXPECT_EQ(analyticsTexts(), std::vector<std::string>{"Level 1 Tryagain"});
+    EXPECT_FALSE(Director::shared().isPaused());
+    std::vector<std::string> log = soundLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "stopAllEffects");
+    // The new scene stops every effect and starts the music; then the tap
+    // sounds and the music is turned up to full.
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "playEffect tap.mp3");
+    EXPECT_EQ(log.back(), "musicVolume");
+    EXPECT_DOUBLE_EQ(std::stod(eventsOf("sound", "musicVolume").back()["volume"]), 1.0);
+
+    frame();
+    GameLayer* fresh = runningLayer();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, layer);
+    EXPECT_TRUE(fresh->isStoryShown());
+    EXPECT_FALSE(fresh->isPaused());
+    auto scenes = eventsOf("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0]["transition"], "null");
+}
+
+TEST_F(PauseTest, HomeWhilePausedGoesToLevelSelect) {
+    GameLayer* layer = startLevel(0);
+    press(layer, GameLayer::kPauseItemTag);
+    frames(15);
+    clearEvents();
+
+    press(layer, GameLayer::kHomeItemTag);
+    EXPECT_EQ(analyticsTexts(), std::vector<std::string>{"Level 1 Home"});
+    EXPECT_FALSE(Director::shared().isPaused());
+    EXPECT_EQ(soundLog(), (std::vector<std::string>{"stopAllEffects", "stopMusic", "playEffect backloop.mp3",
+                                                    "playEffect tap.mp3"}));
+    EXPECT_EQ(effectsPlayed("backloop.mp3")[0]["loop"], "true");
+    frame();
+    EXPECT_EQ(runningScreen(), "LevelMenu");
+    auto scenes = eventsOf("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0]["transition"], "null");
+}
+
+TEST_F(PauseTest, BackKeyWhilePausedResumesAndCrossFadesHome) {
+    GameLayer* layer = runningLevel();
+    press(layer, GameLayer::kPauseItemTag);
+    frames(15);
+    ASSERT_TRUE(Director::shared().isPaused());
+    clearEvents();
+
+    Director::shared().getKeypadDispatcher().dispatchBack();
+    EXPECT_FALSE(Director::shared().isPaused());
+    EXPECT_EQ(soundLog(), (std::vector<std::string>{"playEffect backloop.mp3", "stopMusic"}));
+    EXPECT_EQ(effectsPlayed("backloop.mp3")[0]["loop"], "true");
+    auto scenes = eventsOf("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0]["class"], "HomeLayer");
+    EXPECT_EQ(scenes[0]["transition"], "crossfade");
+    EXPECT_NEAR(std::stod(scenes[0]["duration"]), 0.7, 1e-6);
+    frames(60);
+    EXPECT_EQ(runningScreen(), "HomeLayer");
+}
+
+}  // namespace
+}  // namespace zv::test
