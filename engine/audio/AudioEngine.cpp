@@ -62,11 +62,15 @@ struct AudioEngine::State {
         if (opened) return true;
         if (unavailable) return false;
         if (!tryOpenDevice()) {
-            Log::warning(std::string("no audio device (") + SDL_GetError() +
-                         "); using SDL's dummy audio driver, sounds will not be heard");
-            // The override beats an SDL_AUDIODRIVER variable that names a driver that failed.
+            std::string error = SDL_GetError();
+            Log::warnOnce("audio-dummy:" + error,
+                          "no audio device (" + error + "); using SDL's dummy audio driver, sounds will not be heard");
+            // The override beats an SDL_AUDIODRIVER variable that names a driver that
+            // failed; it is dropped again so that the next open tries the device first.
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-            if (!tryOpenDevice()) {
+            bool dummyOpened = tryOpenDevice();
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            if (!dummyOpened) {
                 Log::warning(std::string("even the dummy audio driver failed (") + SDL_GetError() +
                              "); sound is off");
                 unavailable = true;

@@ -1,0 +1,237 @@
+#include "Classes/LevelManager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Trace.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zv::KeyValueStore;
+
+std::string shellQuote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+/// Progress in a real store file in a fresh directory, seeded and read back
+/// with the sqlite3 tool; the store's writes are recorded from the trace.
+class LevelManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("zv-progress-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / KeyValueStore::kFileName;
+        // The table as the store creates it, so the tool can seed it first.
+        sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+    }
+    void TearDown() override {
+        zv::trace::setSink(nullptr);
+        LevelManager::purgeSharedLevelManager();
+        KeyValueStore::shared().close();
+        fs::remove_all(dir_);
+    }
+
+    /// Runs `sql` with the sqlite3 tool on the store file; returns its output.
+    std::string sqlite(const std::string& sql) const {
+        std::string command = std::string(ZV_SQLITE3) + " -batch " + shellQuote(file_.string()) + " " + shellQuote(sql);
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string out;
+        char buf[256];
+        size_t n;
+        while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        if (pipe) ::pclose(pipe);
+        return out;
+    }
+    void seed(const std::string& key, int value) const {
+        sqlite("INSERT INTO kv VALUES('" + key + "', " + std::to_string(value) + ");");
+    }
+    /// The stored value as the tool reads it, "" when absent.
+    std::string stored(const std::string& key) const {
+        std::string out = sqlite("SELECT value FROM kv WHERE key = '" + key + "';");
+        if (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+
+    /// A new process start: the store opens the file, the manager loads from it.
+    LevelManager* launch() {
+        LevelManager::purgeSharedLevelManager();
+        KeyValueStore::shared().open(dir_.string());
+        LevelManager* manager = LevelManager::sharedLevelManager();
+        writes_.clear();
+        zv::trace::setSink([this](const char* type, const std::vector<zv::trace::Field>& fields) {
+            if (std::string(type) != "store") return;
+            std::string line;
+            for (const auto& f : fields) line += (line.empty() ? "" : " ") + (f.kind == zv::trace::Field::Kind::String ? f.s : std::to_string(f.i));
+            writes_.push_back(line);
+        });
+        return manager;
+    }
+
+    fs::path dir_;
+    fs::path file_;
+    std::vector<std::string> writes_;
+};
+
+TEST_F(LevelManagerTest, AFreshInstallationStartsAtTheFirstLevelAndCountsTheLaunch) {
+    LevelManager* m = launch();
+    EXPECT_EQ(m, LevelManager::sharedLevelManager());
+    EXPECT_EQ(m->getAllClearedLevels(), 0);
+    EXPECT_EQ(m->getCurLevel(), 0);
+    EXPECT_EQ(m->getPromotion(), 0);
+    EXPECT_FALSE(m->isLastLevel());
+    EXPECT_FALSE(m->isLevelCleared(0));
+    EXPECT_FALSE(m->soundOff);
+    EXPECT_EQ(m->getLaunchValue(), 1);
+    EXPECT_EQ(writes_, (std::vector<std::string>{"set Launched 1", "flush"}));
+    EXPECT_EQ(stored("Launched"), "1");
+}
+
+TEST_F(LevelManagerTest, AllThirtyClearedStartsOnTheLastLevel) {
+    seed("LevelsCleared", 30);
+    LevelManager* m = launch();
+    EXPECT_EQ(m->getCurLevel(), 29);
+    EXPECT_TRUE(m->isLastLevel());
+    EXPECT_TRUE(m->isLevelCleared(29));
+    EXPECT_EQ(m->getLevelStars(29), 2);  // no stars stored: the default of a cleared level
+    m->setNext();
+    EXPECT_EQ(m->getCurLevel(), 29);
+    m->setPrevious();
+    EXPECT_EQ(m->getCurLevel(), 28);
+    EXPECT_TRUE(m->isLastLevel());  // whatever the current level
+}
+
+TEST_F(LevelManagerTest, StarsAreReadForClearedLevelsWithTwoForAMissingKey) {
+    seed("LevelsCleared", 3);
+    seed("Level0", 3);
+    seed("Level1", 1);
+    seed("Level3", 3);  // beyond the cleared count: not read
+    LevelManager* m = launch();
+    EXPECT_EQ(m->getLevelStars(0), 3);
+    EXPECT_EQ(m->getLevelStars(1), 1);
+    EXPECT_EQ(m->getLevelStars(2), 2);
+    EXPECT_EQ(m->getLevelStars(3), 0);
+    EXPECT_EQ(m->getCurLevel(), 3);
+}
+
+TEST_F(LevelManagerTest, AFirstClearWritesStarsAndCountWithOneFlush) {
+    seed("LevelsCleared", 4);
+    for (int i = 0; i < 4; ++i) seed("Level" + std::to_string(i), 2);
+    LevelManager* m = launch();
+    m->updateLevel(4, 2);
+    EXPECT_EQ(m->getAllClearedLevels(), 5);
+    EXPECT_EQ(m->getLevelStars(4), 2);
+    EXPECT_EQ(m->getCurLevel(), 4);  // the results screen moves on, not the store
+    EXPECT_EQ(writes_, (std::vector<std::string>{"set Level4 2", "set LevelsCleared 5", "flush"}));
+    EXPECT_EQ(stored("Level4"), "2");
+    EXPECT_EQ(stored("LevelsCleared"), "5");
+}
+
+TEST_F(LevelManagerTest, AReplayKeepsTheBestStars) {
+    struct Case {
+        int storedStars;
+        int earned;
+        std::string expected;  // stored afterwards
+        std::vector<std::string> writes;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, "1", {}},
+        {1, 3, "3", {"set Level1 3", "flush"}},
+        {2, 0, "2", {}},
+        {0, 1, "1", {"set Level1 1", "flush"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.storedStars) + ", earned " + std::to_string(c.earned));
+        sqlite("DELETE FROM kv;");
+        seed("LevelsCleared", 2);
+        seed("Level1", c.storedStars);
+        LevelManager* m = launch();
+        m->updateLevel(1, c.earned);
+        EXPECT_EQ(writes_, c.writes);
+        EXPECT_EQ(stored("Level1"), c.expected);
+        EXPECT_EQ(m->getLevelStars(1), std::stoi(c.expected));
+        EXPECT_EQ(m->getAllClearedLevels(), 2);
+    }
+}
+
+TEST_F(LevelManagerTest, AFirstClearWithNoStarsStillCounts) {
+    LevelManager* m = launch();
+    m->updateLevel(0, 0);
+    EXPECT_TRUE(m->isLevelCleared(0));
+    EXPECT_EQ(stored("Level0"), "0");
+    EXPECT_EQ(stored("LevelsCleared"), "1");
+    m = launch();
+    EXPECT_EQ(m->getLevelStars(0), 0);
+    EXPECT_EQ(m->getCurLevel(), 1);
+}
+
+TEST_F(LevelManagerTest, NextAndPreviousStayInsideTheThirtyLevels) {
+    struct Case {
+        int from;
+        bool next;
+        int expected;
+    };
+    LevelManager* m = launch();
+    for (Case c : {Case{28, true, 29}, Case{29, true, 29}, Case{0, false, 0}, Case{1, false, 0},
+                   Case{5, true, 6}}) {
+        m->setCurLevel(c.from);
+        c.next ? m->setNext() : m->setPrevious();
+        EXPECT_EQ(m->getCurLevel(), c.expected) << "from " << c.from << (c.next ? " next" : " previous");
+    }
+    EXPECT_TRUE(writes_.empty());  // the current level is never stored
+}
+
+TEST_F(LevelManagerTest, TheSoundSwitchIsForgottenAtRestartWhileProgressSurvives) {
+    LevelManager* m = launch();
+    m->getLaunchValue();
+    m->soundOff = true;
+    m->updateLevel(0, 3);
+    m->setPromotion();
+    m->setCurLevel(1);
+    m->setCurLevelStatus(true);
+    m->setCoins(17);
+
+    m = launch();
+    EXPECT_FALSE(m->soundOff);
+    EXPECT_EQ(m->getLaunchValue(), 2);
+    EXPECT_EQ(m->getAllClearedLevels(), 1);
+    EXPECT_EQ(m->getLevelStars(0), 3);
+    EXPECT_EQ(m->getPromotion(), 1);
+    EXPECT_EQ(m->getCurLevel(), 1);  // recomputed from the cleared count
+    EXPECT_FALSE(m->getCurLevelStatus());
+    EXPECT_EQ(m->getCoins(), 0);
+    // The tool sees exactly the game's keys, with the same values.
+    EXPECT_EQ(sqlite("SELECT key, value FROM kv ORDER BY key;"),
+              "Launched|2\nLevel0|3\nLevelsCleared|1\nPromotion|1\n");
+}
+
+TEST_F(LevelManagerTest, AClearedCountOutsideTheThirtyLevelsIsClamped) {
+    struct Case {
+        int storedCount;
+        int cleared;
+        int current;
+    };
+    for (Case c : {Case{-5, 0, 0}, Case{31, 30, 29}, Case{1000000, 30, 29}}) {
+        SCOPED_TRACE("stored " + std::to_string(c.storedCount));
+        sqlite("DELETE FROM kv;");
+        seed("LevelsCleared", c.storedCount);
+        LevelManager* m = launch();
+        EXPECT_EQ(m->getAllClearedLevels(), c.cleared);
+        EXPECT_EQ(m->getCurLevel(), c.current);
+        EXPECT_EQ(m->isLastLevel(), c.cleared == 30);
+        EXPECT_FALSE(m->isLevelCleared(30));
+        EXPECT_EQ(stored("LevelsCleared"), std::to_string(c.storedCount));  // read only, not rewritten
+    }
+}
+
+}  // namespace
