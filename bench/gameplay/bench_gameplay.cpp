@@ -1,0 +1,225 @@
+// Costs of the gameplay scene: one GameLayer update on a running level (no
+// drawing), one full headless frame (update and draw), and a whole level
+// simulated without drawing, as a multiple of real time.
+//
+// The median and 99th percentile of the per-frame figures are reported as
+// counters (median_us, p99_us); Google Benchmark's own time column is the mean.
+// With ZV_ASSETS pointing at the generated assets the real sprite sheet is
+// used, otherwise texture-less frames of the same sizes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "Classes/GameLayer.h"
+#include "Classes/Hero.h"
+#include "Classes/LevelManager.h"
+#include "Classes/terrain.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/desktop/GLSurface.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+
+namespace {
+
+using namespace zv;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct FrameSize {
+    const char* name;
+    float width, height;
+};
+constexpr FrameSize kFrames[] = {
+    {"car_00.png", 60, 36}, {"car_01.png", 60, 36},       {"car_02.png", 60, 36},     {"car_03.png", 60, 36},
+    {"car_04.png", 60, 36}, {"coinfront.png", 24, 24},    {"x.png", 20, 20},          {"flag.png", 40, 60},
+    {"bar.png", 140, 12},   {"rocket.png", 36, 36},       {"block_stone.png", 44, 44}, {"standbreak.png", 22, 22},
+    {"stonebreak.png", 16, 16}, {"blockdust.png", 40, 30},
+};
+
+void setUp() {
+    Director& d = Director::shared();
+    d.purge();
+    d.setFrameSize(800, 480);
+    d.setDesignResolutionSize(800, 480);
+    d.setContentScaleFactor(1);
+    SpriteFrameCache& cache = SpriteFrameCache::shared();
+    if (cache.spriteFrameByName("car_00.png")) return;
+    if (const char* assets = std::getenv("ZV_ASSETS")) {
+        FileUtils::shared().setAssetRoot(assets);
+        FileUtils::shared().setResourceDirectory("ipad");
+        cache.addSpriteFramesWithFile("main.plist");
+    }
+    for (const FrameSize& f : kFrames)
+        if (!cache.spriteFrameByName(f.name))
+            cache.addSpriteFrame(SpriteFrame::create(nullptr, Rect(0, 0, f.width, f.height)), f.name);
+}
+
+GameLayer* runningLayer() {
+    Scene* scene = Director::shared().getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<GameLayer*>(scene->getChildren().front().get());
+}
+
+/// Holds on the way down, lets go on the way up, as a decent player does.
+void drive(GameLayer* layer) {
+    Hero* car = layer->getHero();
+    if (!car || !car->body) return;
+    bool down = car->body->GetLinearVelocity().y < 0;
+    TouchSet none;
+    if (down && !layer->isTouching()) layer->touchesBegan(none);
+    if (!down && layer->isTouching()) layer->touchesEnded(none);
+}
+
+/// Starts level `index` and plays it to the point where the car runs.
+GameLayer* startRunning(int index) {
+    LevelManager::sharedLevelManager()->setCurLevel(index);
+    Director::shared().runWithScene(GameLayer::scene());
+    AutoreleasePool::shared().drain();
+    GameLayer* layer = runningLayer();
+    TouchSet none;
+    for (int i = 0; i < 5000 && (layer->isVillainActive() || layer->isStoryShown()); ++i) {
+        if (layer->isStoryShown()) layer->touchesBegan(none);
+        Director::shared().mainLoop(kFrame);
+        AutoreleasePool::shared().drain();
+    }
+    if (layer->isTutorialDue()) layer->touchesBegan(none);
+    layer->touchesBegan(none);
+    for (int i = 0; i < 60; ++i) {
+        Director::shared().mainLoop(kFrame);
+        AutoreleasePool::shared().drain();
+    }
+    return layer;
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
+// One GameLayer update, called directly: the rules, the physics step, the
+// terrain scroll and rebuilds, and the item scans.
+void BM_GameLayerUpdate(benchmark::State& state) {
+    setUp();
+    int level = static_cast<int>(state.range(0));
+    GameLayer* layer = startRunning(level);
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    unsigned frames = 0;
+    for (auto _ : state) {
+        if (layer->isLevelOver()) {
+            state.PauseTiming();
+            layer = startRunning(level);
+            state.ResumeTiming();
+        }
+        drive(layer);
+        auto start = Clock::now();
+        layer->update(kFrame);
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (++frames % 64 == 0) AutoreleasePool::shared().drain();
+    }
+    reportPercentiles(state, micros);
+    Director::shared().purge();
+    AudioEngine::shared().stopAllEffects();
+}
+BENCHMARK(BM_GameLayerUpdate)->Arg(5)->Arg(29)->Unit(benchmark::kMicrosecond);
+
+// One full headless frame: the director's tick (update, timer, actions) and
+// the drawing of the whole scene, without the buffer swap.
+void BM_FullFrameHeadless(benchmark::State& state) {
+    setUp();
+    GLSurface surface;
+    std::string error;
+    GLSurface::Options options;
+    options.headless = true;
+    if (!surface.open(options, &error)) {
+        state.SkipWithError(("no GL surface: " + error).c_str());
+        return;
+    }
+    Renderer renderer;
+    Director::shared().setRenderer(&renderer);
+    int level = static_cast<int>(state.range(0));
+    GameLayer* layer = startRunning(level);
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    for (auto _ : state) {
+        if (!runningLayer() || layer->isLevelOver()) {
+            state.PauseTiming();
+            layer = startRunning(level);
+            state.ResumeTiming();
+        }
+        drive(layer);
+        auto start = Clock::now();
+        Director::shared().mainLoop(kFrame);
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        AutoreleasePool::shared().drain();
+    }
+    reportPercentiles(state, micros);
+    state.counters["draw_calls"] = renderer.drawCallsLastFrame();
+    Director::shared().purge();
+    Director::shared().setRenderer(nullptr);
+    AudioEngine::shared().stopAllEffects();
+}
+BENCHMARK(BM_FullFrameHeadless)->Arg(5)->Arg(29)->Unit(benchmark::kMicrosecond);
+
+// A whole level, from the set-up to the results screen, at 60 frames a
+// simulated second through the director without drawing.
+void BM_WholeLevel(benchmark::State& state) {
+    setUp();
+    int level = static_cast<int>(state.range(0));
+    double simulated = 0, wall = 0;
+    int cleared = 0, runs = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        LevelManager::sharedLevelManager()->setCurLevel(level);
+        Director::shared().runWithScene(GameLayer::scene());
+        AutoreleasePool::shared().drain();
+        TouchSet none;
+        unsigned frames = 0;
+        // Until the results screen runs (at most 10 simulated minutes).
+        while (frames < 36000) {
+            GameLayer* layer = runningLayer();
+            Scene* scene = Director::shared().getRunningScene();
+            if (!layer && scene && !scene->getChildren().empty() &&
+                std::string(scene->getChildren().front()->className()) == "GameOver")
+                break;
+            if (layer) {
+                if (layer->isStoryShown() || layer->isTutorialDue() ||
+                    (!layer->isVillainActive() && !layer->getHero()->awake && !layer->isLevelOver()))
+                    layer->touchesBegan(none);
+                else if (!layer->isVillainActive())
+                    drive(layer);
+            }
+            Director::shared().mainLoop(kFrame);
+            AutoreleasePool::shared().drain();
+            ++frames;
+        }
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        simulated += frames * static_cast<double>(kFrame);
+        cleared += LevelManager::sharedLevelManager()->getCurLevelStatus();
+        ++runs;
+        Director::shared().purge();
+        AudioEngine::shared().stopAllEffects();
+    }
+    state.counters["simulated_s"] = runs ? simulated / runs : 0;
+    state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
+    state.counters["cleared"] = runs ? static_cast<double>(cleared) / runs : 0;
+}
+BENCHMARK(BM_WholeLevel)->Arg(29)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
