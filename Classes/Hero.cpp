@@ -7,6 +7,7 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 
@@ -138,7 +139,7 @@ void Hero::setPower(SpriteList* rockets) {
         body->SetLinearVelocity(b2Vec2(v.x < kRocketSpeedX ? kRocketSpeedX : v.x, kRocketSpeedY));
         rocketsCollected += 1;
         boosted = true;
-        // TODO(sound): "upshort.mp3" once the audio engine is in.
+        AudioEngine::shared().playEffect("upshort.mp3");
     }
 }
 

@@ -1,0 +1,522 @@
+#include "Classes/terrain.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include <box2d/box2d.h>
+
+#include "Classes/LevelManager.h"
+#include "Classes/PhysicsDebugDraw.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/render/Texture2D.h"
+
+// Box2D: the game was designed on 2.2.1; with Debian's 2.4 the calls map as
+// SetActive -> SetEnabled, b2EdgeShape::Set -> SetTwoSided; fixture lists and
+// body creation are unchanged. The terrain keeps no body user data.
+
+using namespace zv;
+
+namespace {
+
+constexpr float kPtmRatio = 32;  // points per metre
+constexpr int kUnit = 50;        // points per length unit of levels and items
+constexpr float kMargin = 20;    // no key point comes nearer the window's top or bottom
+constexpr float kTextureSize = 512;
+constexpr float kSegmentWidth = 20;  // points per sub-segment of the hill line, at least
+
+// GL enums for the ground texture (the terrain does not include GL itself).
+constexpr unsigned kGlLinear = 0x2601;
+constexpr unsigned kGlRepeat = 0x2901;
+constexpr unsigned kGlClampToEdge = 0x812F;
+
+/// Hill shape of a level, by its place within the chapter (level mod 10).
+struct HillProfile {
+    float minStepX;  // shortest horizontal step between key points, points
+    float minRise;   // smallest rise or fall between key points, points
+    int stepXRange;  // a step adds lrand48() mod this
+    int riseRange;   // a rise adds lrand48() mod this
+};
+
+constexpr HillProfile kHillProfiles[10] = {
+    {250, 120, 40, 55},  {250, 100, 65, 95},   {300, 160, 76, 100},  {250, 150, 140, 120},
+    {300, 160, 300, 200}, {300, 100, 100, 250}, {300, 200, 100, 100}, {250, 200, 400, 200},
+    {220, 200, 200, 500}, {250, 150, 150, 400},
+};
+
+// Burst pieces: frame, and where each starts relative to the block.
+enum class Anchor { Centre, Top, Right, RightBottom, LeftBottom, Left, TopRightThird, TopLeftThird };
+struct BurstPiece {
+    int tag;
+    const char* frame;
+    Anchor anchor;
+    float scale;
+    float rotation;
+};
+constexpr BurstPiece kBurstPieces[13] = {
+    {5001, "standbreak.png", Anchor::Top, 1, 0},
+    {5002, "stonebreak.png", Anchor::Right, 0.5f, 90},
+    {5003, "stonebreak.png", Anchor::RightBottom, 1, 0},
+    {5004, "stonebreak.png", Anchor::LeftBottom, 1, 180},
+    {5005, "stonebreak.png", Anchor::Left, 1, 0},
+    {5006, "blockdust.png", Anchor::Centre, 1, 0},
+    {5007, "stonebreak.png", Anchor::Centre, 1.25f, 0},
+    {5008, "stonebreak.png", Anchor::Centre, 1, 0},
+    {5009, "standbreak.png", Anchor::Centre, 1, 0},
+    {5010, "stonebreak.png", Anchor::Centre, 1, 0},
+    {5011, "stonebreak.png", Anchor::Centre, 0.3f, 0},
+    {5012, "blockdust.png", Anchor::TopRightThird, 1, 0},
+    {5013, "blockdust.png", Anchor::TopLeftThird, 1, 0},
+};
+// The dust goes in first so that it is drawn behind the stones.
+constexpr int kBurstAddOrder[13] = {5012, 5013, 5006, 5001, 5002, 5003, 5004, 5005, 5007, 5008, 5009, 5010, 5011};
+
+constexpr int kBurstRiseStart = 18;
+constexpr int kBurstSpreadStart = 1;
+constexpr float kBurstDustScaleStart = 1.0f;
+constexpr uint8_t kBurstDustOpacityStart = 255;
+
+Size winSize() { return Director::shared().getWinSize(); }
+
+void warnCapacity(const char* what, int limit, const char* consequence) {
+    Log::warnOnce(std::string("terrain:") + what, std::string("terrain: ") + what + " capacity of " +
+                                                      std::to_string(limit) + " reached; " + consequence);
+}
+
+}  // namespace
+
+int terrain::prevFirstVisibleKey = -1;
+int terrain::prevLastVisibleKey = -1;
+int terrain::burstRise = kBurstRiseStart;
+int terrain::burstSpread = kBurstSpreadStart;
+float terrain::burstDustScale = kBurstDustScaleStart;
+uint8_t terrain::burstDustOpacity = kBurstDustOpacityStart;
+
+void terrain::resetProcessWideState() {
+    prevFirstVisibleKey = -1;
+    prevLastVisibleKey = -1;
+    burstRise = kBurstRiseStart;
+    burstSpread = kBurstSpreadStart;
+    burstDustScale = kBurstDustScaleStart;
+    burstDustOpacity = kBurstDustOpacityStart;
+}
+
+terrain* terrain::create(b2World* world, bool night) {
+    auto* t = new terrain();
+    if (t->initWithWorld(world, night)) return t;
+    t->release();
+    return nullptr;
+}
+
+bool terrain::initWithWorld(b2World* w, bool night) {
+    setShaderProgram("ShaderPositionTexture");
+    powers.clear();
+    coins.clear();
+    blocks.clear();
+    groundBody = nullptr;
+    generatedX = 0;
+    exploding = false;
+    coinGroupCursor = 1;
+    coinCount = 0;
+    offsetX = 0;
+    Size win = winSize();
+    setPosition(win.width / 6 * getScale(), 0);
+    setScale(1);
+    world = w;
+    hillSprite = Sprite::create("hill.png");
+    nightMode = night;
+    if (nightMode) hillSprite = Sprite::create("hillnight.png");
+    hillSprite->setTextureRect(Rect(0, 0, kTextureSize, kTextureSize));
+    if (Texture2D* texture = hillSprite->getTexture())
+        texture->setTexParameters({kGlLinear, kGlLinear, kGlRepeat, kGlClampToEdge});
+    firstVisibleKey = -1;
+    lastVisibleKey = -1;
+    itemBatch = SpriteBatch::create("main.png");
+    addChild(itemBatch);
+    return true;
+}
+
+terrain::~terrain() {
+    if (world && groundBody) world->DestroyBody(groundBody);
+    groundBody = nullptr;
+    hillSprite.reset();
+    powers.clear();
+    blocks.clear();
+    coins.clear();
+    if (debugDraw) {
+        world->SetDebugDraw(nullptr);  // the world must not keep a pointer to it
+        delete debugDraw;
+    }
+}
+
+void terrain::setLevel(int length, int items) {
+    if (items < 0) {
+        Log::warning("terrain::setLevel: negative item count " + std::to_string(items) + ", using 0");
+        items = 0;
+    }
+    itemCount = items;
+    rocketSpacing = length / (itemCount + 1);
+    levelLength = length;
+    rocketsPlaced = 1;
+    blocksPlaced = 1;
+    // With no rockets there are no blocks either (`setBlock` refuses them all).
+    blockSpacing = itemCount > 0 ? length / itemCount : length;
+    coinGroupCount = itemCount + 2;
+    generateHills();
+    resetHillVertices();
+}
+
+void terrain::generateHills() {
+    int level = LevelManager::sharedLevelManager()->getCurLevel();
+    const HillProfile& profile = kHillProfiles[((level % 10) + 10) % 10];
+    endPlaced = false;
+
+    const float height = winSize().height;
+    float x = -profile.minStepX;
+    float y = height / 2 - profile.minRise;
+    int d = 1;
+    bool blockFlag = false;
+    const int coinSpacing = levelLength / coinGroupCount;
+
+    for (int i = 0; i < kMaxKeyPoints; ++i) {
+        keyPoints[i] = Vec2(x, y);
+        if (i == 0) {
+            x = 0;
+            y = height / 2;
+        } else if (endPlaced) {
+            x += profile.minStepX + lrand48() % profile.stepXRange;
+            y = height / 2 + 10 * d;
+        } else {
+            x += profile.minStepX + lrand48() % profile.stepXRange;
+            float candidate;
+            do {
+                float rise = profile.minRise + lrand48() % profile.riseRange;
+                candidate = y + d * rise;
+            } while (!(candidate > kMargin && candidate < height - kMargin));
+            y = candidate;
+            placeItems(i, x, y, d, blockFlag, coinSpacing);
+            if (static_cast<int>(x) / kUnit >= levelLength) {
+                y = height / 2;
+                setupEndGame(levelLength * kUnit, static_cast<int>(height / 2), d);
+                endPlaced = true;
+            }
+        }
+        d = -d;
+    }
+}
+
+void terrain::placeItems(int i, float x, float y, int d, bool& blockFlag, int coinSpacing) {
+    generatedX = static_cast<int>(x);
+    const int u = generatedX / kUnit;
+    const Vec2 ki = keyPoints[i];
+
+    // Rockets always sit on crests: the new point when this step rises, else key point i.
+    if (u >= rocketSpacing * rocketsPlaced) {
+        if (d == 1)
+            speedUp(static_cast<int>(x), static_cast<int>(y));
+        else
+            speedUp(static_cast<int>(ki.x), static_cast<int>(ki.y));
+    }
+    // Blocks go into the valley that a rising step starts from.
+    if (u >= blockSpacing * blocksPlaced && d == 1) {
+        setBlock(static_cast<int>(ki.x), static_cast<int>(ki.y - 10));
+        blockFlag = true;
+    }
+    // A coin group covers the slope that ends at the new point, or the next
+    // one when a block was just put into this valley.
+    if (u >= coinGroupCursor * coinSpacing && i + 1 <= kMaxKeyPoints - 1) {
+        if (coinGroupCursor - 1 < kMaxCoinGroups) {
+            coinKeyIndex[coinGroupCursor - 1] = blockFlag ? i + 2 : i + 1;
+            coinGroupCursor += 1;
+        } else {
+            warnCapacity("coin group", kMaxCoinGroups, "later coin groups are left out");
+        }
+    }
+    blockFlag = false;
+}
+
+void terrain::resetHillVertices() {
+    const Size win = winSize();
+    const float scale = getScale();
+
+    if (offsetX != 0) {
+        while (firstVisibleKey + 1 < kMaxKeyPoints &&
+               keyPoints[firstVisibleKey + 1].x < offsetX - (win.width / 6) / scale)
+            ++firstVisibleKey;
+    } else {
+        // A fresh level: force the first build even if the window equals the last level's.
+        prevFirstVisibleKey = 0;
+    }
+    while (lastVisibleKey + 1 < kMaxKeyPoints &&
+           keyPoints[lastVisibleKey + 1].x < offsetX + (win.width * 14 / 8) / scale)
+        ++lastVisibleKey;
+
+    if (firstVisibleKey == prevFirstVisibleKey && lastVisibleKey == prevLastVisibleKey) return;
+
+    stripVertexCount = 0;
+    edgeVertexCount = 0;
+    const int k0 = std::max(firstVisibleKey, 0);
+    Vec2 p0 = keyPoints[k0];
+    bool coinFlag = false;
+    const int groups = std::min(coinGroupCount, kMaxCoinGroups);
+
+    for (int k = k0 + 1; k <= lastVisibleKey; ++k) {
+        const Vec2 p1 = keyPoints[k];
+        const int hSegments = static_cast<int>(std::floor((p1.x - p0.x) / kSegmentWidth));
+        if (hSegments < 1) {
+            p0 = p1;  // key points closer than one sub-segment carry no ground
+            continue;
+        }
+        const float dx = (p1.x - p0.x) / hSegments;
+        const float da = static_cast<float>(M_PI / hSegments);
+        const float ymid = (p0.y + p1.y) / 2;
+        const float ampl = (p0.y - p1.y) / 2;
+
+        if (edgeVertexCount >= kMaxEdgeVertices) {
+            warnCapacity("edge vertex", kMaxEdgeVertices, "the ground is cut short there");
+            break;
+        }
+        edgeVertices[edgeVertexCount++] = p0;
+        Vec2 pt0 = p0;
+
+        for (int n = 0; n < groups; ++n) {
+            if (coinKeyIndex[n] == k) {
+                coinFlag = true;
+                coinKeyIndex[n] = -1;
+            }
+        }
+
+        bool full = false;
+        for (int j = 1; j <= hSegments; ++j) {
+            if (edgeVertexCount >= kMaxEdgeVertices) {
+                warnCapacity("edge vertex", kMaxEdgeVertices, "the ground is cut short there");
+                full = true;
+                break;
+            }
+            if (stripVertexCount + 4 > kMaxStripVertices) {
+                warnCapacity("strip vertex", kMaxStripVertices, "the ground is cut short there");
+                full = true;
+                break;
+            }
+            const Vec2 pt1(p0.x + j * dx, ymid + ampl * std::cos(j * da));
+            if (coinFlag && j % 2 == 0) appendCoin(pt1);
+            edgeVertices[edgeVertexCount++] = pt1;
+
+            Vec2* v = stripVertices + stripVertexCount;
+            Vec2* t = stripTexCoords + stripVertexCount;
+            v[0] = Vec2(pt0.x, 0);
+            t[0] = Vec2(pt0.x / kTextureSize, 1);
+            v[1] = Vec2(pt1.x, 0);
+            t[1] = Vec2(pt1.x / kTextureSize, 1);
+            v[2] = Vec2(pt0.x, pt0.y);
+            t[2] = Vec2(pt0.x / kTextureSize, 0);
+            v[3] = Vec2(pt1.x, pt1.y);
+            t[3] = Vec2(pt1.x / kTextureSize, 0);
+            stripVertexCount += 4;
+            pt0 = pt1;
+        }
+        if (full) break;
+        p0 = p1;
+    }
+
+    resetBox2dbody();
+    prevFirstVisibleKey = firstVisibleKey;
+    prevLastVisibleKey = lastVisibleKey;
+    ++rebuildCount;
+}
+
+void terrain::appendCoin(Vec2 onHill) {
+    Sprite* coin = Sprite::createWithSpriteFrameName("coinfront.png");
+    coin->setPosition(onHill.x, onHill.y + coin->getContentSize().height / 2 + 5);
+    coin->setScale(0.75f);
+    itemBatch->addChild(coin);
+    coins.emplace_back(coin);
+    coinCount += 1;
+}
+
+void terrain::resetBox2dbody() {
+    if (!world) return;
+    if (groundBody) {
+        for (b2Fixture* f = groundBody->GetFixtureList(); f;) {
+            b2Fixture* next = f->GetNext();
+            groundBody->DestroyFixture(f);
+            f = next;
+        }
+    } else {
+        b2BodyDef def;  // static, at (0, 0)
+        groundBody = world->CreateBody(&def);
+    }
+    for (int i = 0; i < edgeVertexCount - 1; ++i) {
+        b2EdgeShape edge;
+        edge.SetTwoSided(b2Vec2(edgeVertices[i].x / kPtmRatio, edgeVertices[i].y / kPtmRatio),
+                         b2Vec2(edgeVertices[i + 1].x / kPtmRatio, edgeVertices[i + 1].y / kPtmRatio));
+        b2FixtureDef fixture;
+        fixture.shape = &edge;
+        groundBody->CreateFixture(&fixture);
+    }
+}
+
+void terrain::setOffsetX(float x) {
+    // Truncation toward zero; a value outside int (or NaN) would be undefined.
+    if (!(x > static_cast<float>(INT_MIN) && x < static_cast<float>(INT_MAX))) x = 0;
+    offsetX = static_cast<int>(x);
+    setPosition(winSize().width / 6 - offsetX * getScale(), 0);
+    resetHillVertices();
+    if (exploding) burstStep();
+}
+
+void terrain::setDebugDraw() {
+    if (!world) return;
+    if (debugDraw) {
+        world->SetDebugDraw(nullptr);
+        delete debugDraw;
+    }
+    debugDraw = new PhysicsDebugDraw(kPtmRatio);
+    world->SetDebugDraw(debugDraw);
+    debugDraw->SetFlags(b2Draw::e_shapeBit);
+}
+
+// Items --------------------------------------------------------------------
+
+void terrain::speedUp(int x, int y) {
+    if (rocketsPlaced > itemCount) return;
+    rocketsPlaced += 1;
+    Sprite* rocket = Sprite::createWithSpriteFrameName("rocket.png");
+    rocket->setPosition(static_cast<float>(x), static_cast<float>(y + 30));
+    rocket->runAction(RepeatForever::create(RotateBy::create(2, 360)));
+    powers.emplace_back(rocket);
+    itemBatch->addChild(rocket);
+}
+
+void terrain::setBlock(int x, int y) {
+    if (blocksPlaced > itemCount - 1) return;
+    blocksPlaced += 1;
+    Sprite* block = Sprite::createWithSpriteFrameName("block_stone.png");
+    block->setPosition(static_cast<float>(x), static_cast<float>(y) + block->getContentSize().height * 3 / 5);
+    blocks.emplace_back(block);
+    itemBatch->addChild(block);
+}
+
+void terrain::setupEndGame(int x, int y, int /*direction: no effect*/) {
+    Sprite* flag = Sprite::createWithSpriteFrameName("flag.png");
+    endFlag = flag;
+    itemBatch->addChild(flag, 2);
+    flag->setPosition(static_cast<float>(x) + flag->getContentSize().width / 4 + 1200, static_cast<float>(y));
+}
+
+void terrain::explodeBlock() {
+    Node* block = itemBatch->getChildByTag(kHitBlockTag);
+    if (!block) return;
+    const Vec2 b = block->getPosition();
+
+    Sprite* pieces[13] = {};
+    for (int n = 0; n < 13; ++n) {
+        const BurstPiece& piece = kBurstPieces[n];
+        Sprite* s = Sprite::createWithSpriteFrameName(piece.frame);
+        s->setTag(piece.tag);
+        // 5013 is placed by 5012's size; both show the same frame.
+        const Size size = (piece.tag == 5013 ? pieces[11] : s)->getContentSize();
+        const float w = size.width;
+        const float h = size.height;
+        Vec2 at = b;
+        switch (piece.anchor) {
+            case Anchor::Centre: break;
+            case Anchor::Top: at = Vec2(b.x, b.y + h / 2); break;
+            case Anchor::Right: at = Vec2(b.x + w / 2, b.y); break;
+            case Anchor::RightBottom: at = Vec2(b.x + w / 2, b.y - h / 2); break;
+            case Anchor::LeftBottom: at = Vec2(b.x - w / 2, b.y - h / 2); break;
+            case Anchor::Left: at = Vec2(b.x - w / 2, b.y); break;
+            case Anchor::TopRightThird: at = Vec2(b.x + w / 3, b.y + h / 3); break;
+            case Anchor::TopLeftThird: at = Vec2(b.x - w / 3, b.y + h / 3); break;
+        }
+        s->setPosition(at);
+        s->setScale(piece.scale);
+        s->setRotation(piece.rotation);
+        pieces[n] = s;
+    }
+    for (int tag : kBurstAddOrder) itemBatch->addChild(pieces[tag - kFirstBurstTag], 0, tag);
+
+    // The block stays in `blocks` (hidden by the scene); only the batch lets go.
+    itemBatch->removeChild(block, true);
+    exploding = true;
+}
+
+void terrain::burstStep() {
+    Node* p[13];
+    for (int n = 0; n < 13; ++n) p[n] = itemBatch->getChildByTag(kFirstBurstTag + n);
+    auto piece = [&](int tag) { return p[tag - kFirstBurstTag]; };
+    auto moveBy = [&](int tag, int dx, int dy) {
+        if (Node* n = piece(tag)) n->setPosition(n->getPositionX() + dx, n->getPositionY() + dy);
+    };
+    auto turnBy = [&](int tag, float degrees) {
+        if (Node* n = piece(tag)) n->setRotation(n->getRotation() + degrees);
+    };
+    const int r = burstRise;
+    const int s = burstSpread;
+
+    moveBy(5001, 0, r);
+    moveBy(5002, (2 * s) / 3, r);
+    moveBy(5003, s, r);
+    moveBy(5004, -s, r);
+    moveBy(5005, -(2 * s) / 3, r);
+    if (r > 0) {
+        moveBy(5007, 4 * s, (2 * r) / 3);
+        moveBy(5008, 3 * s, (2 * r) / 3);
+        moveBy(5009, 0, (2 * r) / 3);
+        moveBy(5010, -3 * s, (2 * r) / 3);
+        moveBy(5011, -4 * s, (2 * r) / 3);
+    } else {
+        moveBy(5007, 2 * s, r);
+        moveBy(5008, s, r);
+        moveBy(5009, 0, r);
+        moveBy(5010, -s, r);
+        moveBy(5011, -2 * s, r);
+    }
+    moveBy(5006, 0, 2);
+    moveBy(5012, 1, 2);
+    moveBy(5013, -1, 2);
+
+    if (burstDustScale < 2) {
+        if (Node* n = piece(5012)) n->setScale(burstDustScale);
+        if (Node* n = piece(5013)) n->setScale(burstDustScale);
+        burstDustScale = static_cast<float>(burstDustScale + 0.05);
+    }
+    if (burstDustScale >= 2 && burstDustOpacity > 5) {
+        burstDustOpacity -= 2;
+        for (int tag : {5006, 5012, 5013})
+            if (Node* n = piece(tag)) n->setOpacity(burstDustOpacity);
+    }
+    for (int tag : {5001, 5002, 5003, 5007, 5008, 5009}) turnBy(tag, 3);
+    for (int tag : {5004, 5005, 5010, 5011}) turnBy(tag, -3);
+    if (burstRise >= -3) burstRise -= 1;
+
+    bool allBelow = true;
+    for (int tag = 5001; tag <= 5005; ++tag) {
+        Node* n = piece(tag);
+        if (n && !(n->getPositionY() < 0)) allBelow = false;
+    }
+    if (allBelow) {
+        exploding = false;
+        burstSpread = kBurstSpreadStart;
+        burstRise = kBurstRiseStart;
+        burstDustOpacity = kBurstDustOpacityStart;
+        burstDustScale = kBurstDustScaleStart;
+        for (Node* n : p)
+            if (n) itemBatch->removeChild(n, true);
+    }
+}
+
+// Drawing ------------------------------------------------------------------
+
+void terrain::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (getShaderProgram().empty()) {
+        // The engine has no message box; the log carries the same text.
+        Log::error("Assert error: Classes/terrain function:draw line:363");
+        return;
+    }
+    // The strip is drawn from the terrain's own arrays once the GL renderer exists.
+}
