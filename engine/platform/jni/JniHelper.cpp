@@ -32,10 +32,21 @@ JNIEnv* JniHelper::getEnv() {
 
 bool JniHelper::clearException(JNIEnv* env, const char* what) {
     if (!env || !env->ExceptionCheck()) return false;
-    // The description goes to standard error, next to our own line.
-    Log::warning(std::string("JNI: Java exception in ") + what);
-    if (Log::level() <= LogLevel::Warning) env->ExceptionDescribe();
+    jthrowable thrown = env->ExceptionOccurred();
     env->ExceptionClear();
+    // One log line with the exception's own description.
+    std::string description = "unknown exception";
+    if (thrown) {
+        jclass cls = env->GetObjectClass(thrown);
+        jmethodID describe = cls ? env->GetMethodID(cls, "toString", "()Ljava/lang/String;") : nullptr;
+        jobject text = describe ? env->CallObjectMethod(thrown, describe) : nullptr;
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        else if (text) description = toString(env, static_cast<jstring>(text));
+        if (text) env->DeleteLocalRef(text);
+        if (cls) env->DeleteLocalRef(cls);
+        env->DeleteLocalRef(thrown);
+    }
+    Log::warning(std::string("JNI: ") + what + ": " + description);
     return true;
 }
 
