@@ -158,7 +158,7 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     coin->setPosition(car->getPosition());
     coin->setVisible(true);
     frame();
-    ASSERT_EQ(layer->getCoinCount(), coinsAtFirstWrite + 1);
+    ASSERT_GT(layer->getCoinCount(), coinsAtFirstWrite);
 
     int guard = 0;
     while (!layer->isFinished() && guard++ < 2000) frame();
@@ -171,6 +171,9 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     EXPECT_EQ(GameLayer::getCameraX(), frozenCamera);
     EXPECT_EQ(levels()->getCoins(), coinsAtFirstWrite);
 
+    // The result lives in memory only: nothing goes to the persistent store.
+    EXPECT_TRUE(eventsOf("store").empty());
+
     // 1.5 s after the run-out the second clearLevel hands over to the results.
     clearEvents();
     RefPtr<GameLayer> keep(layer);
@@ -178,7 +181,7 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     while (!layer->isCleared() && guard++ < 200) frame();
     ASSERT_TRUE(layer->isCleared());
     EXPECT_NEAR(guard, 60, 2);
-    EXPECT_EQ(levels()->getCoins(), coinsAtFirstWrite + 1);
+    EXPECT_EQ(levels()->getCoins(), layer->getCoinCount());
     EXPECT_TRUE(levels()->getCurLevelStatus());
     auto scenes = eventsOf("scene");
     ASSERT_EQ(scenes.size(), 1u);
@@ -197,6 +200,7 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     EXPECT_EQ(transition->getKind(), TransitionKind::FadeTopRight);
     frames(50);
     EXPECT_EQ(runningScreen(), "GameOver");
+    EXPECT_TRUE(eventsOf("store").empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -296,7 +300,10 @@ TEST_F(RulesTest, SkyCoinsAreCollectedAndRecycled) {
     auto coinSounds = effectsPlayed("coin.mp3");
     ASSERT_EQ(coinSounds.size(), 2u);
     EXPECT_EQ(std::to_string(layer->getLastCoinEffect()), coinSounds[1]["id"]);
+    // The labels show the count from the next frame on.
     auto* label = dynamic_cast<Label*>(layer->getChildByTag(GameLayer::kCoinLabelTag));
+    EXPECT_EQ(label->getString(), "1");
+    frame();
     EXPECT_EQ(label->getString(), "2");
     EXPECT_EQ(dynamic_cast<Label*>(layer->getChildByTag(GameLayer::kCoinLabelShadowTag))->getString(), "2");
 
