@@ -178,7 +178,7 @@ bool KeyValueStore::openFile(const std::string& path) {
         return false;
     }
     for (auto& entry : loaded) values_[entry.first] = entry.second;
-    if (!pending_.empty()) flush();
+    if (!pending_.empty()) commit();
     return true;
 }
 
@@ -271,7 +271,9 @@ void KeyValueStore::disconnect() {
 }
 
 void KeyValueStore::close() {
-    if (opened_ && !pending_.empty()) flush();
+    // Not traced: this also runs from the shared store's static destructor,
+    // possibly after the trace sink is gone.
+    if (opened_ && !pending_.empty()) commit();
     disconnect();
     opened_ = false;
     path_.clear();
@@ -306,6 +308,10 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
 bool KeyValueStore::flush() {
     ensureOpen();
     trace::emit("store", {{"op", "flush"}});
+    return commit();
+}
+
+bool KeyValueStore::commit() {
     if (!db_) {
         pending_.clear();  // memory only: the values stay in `values_`
         return false;

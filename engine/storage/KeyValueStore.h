@@ -71,6 +71,8 @@ private:
     enum class Connect { Ok, Unusable, Failed };
 
     void ensureOpen();
+    /// `flush` without its trace event.
+    bool commit();
     Connect connect(std::map<std::string, int>& loaded, std::string& why);
     void disconnect();
     bool moveAside(const std::string& why);
