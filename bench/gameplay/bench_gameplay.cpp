@@ -84,6 +84,7 @@ void drive(GameLayer* layer) {
 
 /// Starts level `index` and plays it to the point where the car runs.
 GameLayer* startRunning(int index) {
+    Director::shared().purge();
     LevelManager::sharedLevelManager()->setCurLevel(index);
     Director::shared().runWithScene(GameLayer::scene());
     AutoreleasePool::shared().drain();
@@ -137,6 +138,7 @@ void BM_GameLayerUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLayerUpdate)->Arg(5)->Arg(29)->Unit(benchmark::kMicrosecond);
 
+#if ZV_BENCH_HEADLESS_FRAME
 // One full headless frame: the director's tick (update, timer, actions) and
 // the drawing of the whole scene, without the buffer swap.
 void BM_FullFrameHeadless(benchmark::State& state) {
@@ -174,6 +176,7 @@ void BM_FullFrameHeadless(benchmark::State& state) {
     AudioEngine::shared().stopAllEffects();
 }
 BENCHMARK(BM_FullFrameHeadless)->Arg(5)->Arg(29)->Unit(benchmark::kMicrosecond);
+#endif
 
 // A whole level, from the set-up to the results screen, at 60 frames a
 // simulated second through the director without drawing.
