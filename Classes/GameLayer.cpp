@@ -216,7 +216,11 @@ bool GameLayer::init() {
     scheduleUpdate();
 
     hero = zv::RefPtr<Hero>::adopt(new Hero());
-    hero->initWithWorld(world.get());
+    if (!hero->initWithWorld(world.get())) {
+        // Without its frame the car is an empty sprite, but it still needs its body.
+        hero->world = world.get();
+        hero->createBody();
+    }
     ground->itemBatch->addChild(hero, kZCar);
 
     levelOver = false;

@@ -107,8 +107,8 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     levels()->setCoins(-1);
     clearEvents();
 
-    // Past the level's end (400 units = 20,000 points), above the flat ground.
-    placeCar(layer, 20010, 300);
+    // Past the level's end (400 units = 20,000 points), above every hill.
+    placeCar(layer, 20010, 470);
     frame();
     EXPECT_EQ(layer->getDistance(), 400);
     EXPECT_FALSE(layer->isLevelOver());

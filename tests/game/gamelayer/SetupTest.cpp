@@ -70,6 +70,23 @@ TEST_F(SetupTest, AnIndexOutsideTheTablePlaysTheNearestLevel) {
     EXPECT_EQ(layer->getTimeAllowance(), 120);
 }
 
+TEST_F(SetupTest, MissingArtworkLeavesEmptyNodesAndTheLevelPlays) {
+    SpriteFrameCache::shared().removeAllSpriteFrames();
+    GameLayer* layer = startLevel(1);
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(layer->getHero()->body);
+    EXPECT_EQ(layer->getSkyCoins().size(), 70u);
+    ASSERT_TRUE(finishLevelStart(layer));
+    tap();
+    tap();
+    touchDown();
+    frames(120);
+    touchUp();
+    frames(60);
+    EXPECT_TRUE(layer->getHero()->awake);
+    EXPECT_GT(GameLayer::getCameraX(), 10);
+}
+
 TEST_F(SetupTest, FirstLevelShowsTheStoryAndWaits) {
     GameLayer* layer = startLevel(0);
     ASSERT_TRUE(layer);
