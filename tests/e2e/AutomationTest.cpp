@@ -1,0 +1,196 @@
+// The parts of the executable that need no window: options, script parsing
+// and the timing of script commands, the trace line format.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+#include "app/Script.h"
+#include "app/TraceWriter.h"
+
+namespace {
+
+bool parse(std::vector<const char*> args, Options& o, std::string& error) {
+    args.insert(args.begin(), "zoomvale");
+    return parseOptions(int(args.size()), args.data(), o, error);
+}
+
+TEST(Options, ReadsEveryOptionInBothSpellings) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--size", "1280x720", "--data-dir=/tmp/d", "--assets", "/a", "--headless", "--frames", "90",
+                       "--seed=-5", "--level", "29", "--script", "s.txt", "--trace", "t.jsonl", "--autoplay"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 720);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.assets, "/a");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 90u);
+    EXPECT_TRUE(o.seeded);
+    EXPECT_EQ(o.seed, -5);
+    EXPECT_EQ(o.level, 29);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.trace, "t.jsonl");
+    EXPECT_TRUE(o.autoplay);
+}
+
+TEST(Options, BadOptionsAndValuesAreNamed) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--size", "80x"}, "--size: \"80x\" is not WxH"},
+        {{"--size", "0x480"}, "--size: \"0x480\""},
+        {{"--size"}, "--size needs a value"},
+        {{"--frames", "0"}, "--frames: \"0\""},
+        {{"--frames", "ten"}, "--frames: \"ten\""},
+        {{"--level", "30"}, "--level: \"30\" is not a level index 0..29"},
+        {{"--level", "-1"}, "--level: \"-1\""},
+        {{"--seed", "1.5"}, "--seed: \"1.5\""},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--trace="}, "--trace: \"\""},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+    }
+}
+
+TEST(ScriptParse, ReadsEveryCommandSkippingCommentsAndBlankLines) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(parseScript("s.txt",
+                            "# a comment\n"
+                            "wait 3\n"
+                            "  wait 1.5s   # trailing comment\n"
+                            "\n"
+                            "touch down 2 10 20.5\n"
+                            "touch up 2 11 21\n"
+                            "touch cancel 3 0 0\n"
+                            "tap 400 240\n"
+                            "back\nbackground\nforeground\n"
+                            "surface 1280 720\n"
+                            "screenshot out dir/shot #1.png\n"
+                            "dump\nquit\n",
+                            s, error))
+        << error;
+    using K = ScriptCommand::Kind;
+    std::vector<K> kinds;
+    for (const auto& c : s.commands) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, (std::vector<K>{K::WaitFrames, K::WaitSeconds, K::TouchDown, K::TouchUp, K::TouchCancel, K::Tap,
+                                     K::Back, K::Background, K::Foreground, K::Surface, K::Screenshot, K::Dump,
+                                     K::Quit}));
+    EXPECT_EQ(s.commands[0].frames, 3u);
+    EXPECT_EQ(s.commands[0].line, 2);
+    EXPECT_DOUBLE_EQ(s.commands[1].seconds, 1.5);
+    EXPECT_EQ(s.commands[2].id, 2);
+    EXPECT_FLOAT_EQ(s.commands[2].y, 20.5f);
+    EXPECT_EQ(s.commands[9].width, 1280);
+    EXPECT_EQ(s.commands[10].path, "out dir/shot #1.png");
+}
+
+TEST(ScriptParse, ErrorsNameTheFileTheLineAndTheReason) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\nfrobnicate 3\n", "s.txt:2: unknown command \"frobnicate\""},
+        {"wait\n", "s.txt:1: expected \"wait N\""},
+        {"wait -2\n", "s.txt:1: \"-2\" is not a whole number of frames"},
+        {"wait 2x\n", "\"2x\" is not a whole number"},
+        {"wait abcs\n", "\"abcs\" is not a number of seconds"},
+        {"\n\ntouch press 1 2 3\n", "s.txt:3: \"press\" is not down, up or cancel"},
+        {"touch down 1 2\n", "s.txt:1: too few arguments"},
+        {"touch down x 2 3\n", "\"x\" is not a touch id"},
+        {"tap 1 two\n", "\"1 two\" is not a position"},
+        {"tap 1 2 3\n", "too many arguments: expected \"tap X Y\""},
+        {"surface 0 480\n", "is not a surface size"},
+        {"screenshot\n", "too few arguments: expected \"screenshot FILE\""},
+        {"quit now\n", "too many arguments"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(parseScript("s.txt", c.text, s, error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+    }
+}
+
+TEST(ScriptParse, AnUnreadableFileIsNamed) {
+    Script s;
+    std::string error;
+    EXPECT_FALSE(loadScript("/nonexistent/script.txt", s, error));
+    EXPECT_NE(error.find("/nonexistent/script.txt: cannot read"), std::string::npos) << error;
+}
+
+/// Records what the runner does, with the host frame it happened in.
+class Recorder : public ScriptTarget {
+public:
+    void touch(TouchPhase phase, int id, float x, float y) override {
+        const char* names[] = {"down", "up", "cancel"};
+        log.push_back(std::to_string(frame) + " " + names[int(phase)] + " " + std::to_string(id));
+    }
+    void back() override { log.push_back(std::to_string(frame) + " back"); }
+    void background() override { log.push_back(std::to_string(frame) + " background"); }
+    void foreground() override { log.push_back(std::to_string(frame) + " foreground"); }
+    bool newSurface(int w, int h, std::string& error) override {
+        log.push_back(std::to_string(frame) + " surface");
+        return true;
+    }
+    bool screenshot(const std::string& path, std::string& error) override {
+        error = "cannot write " + path;
+        return false;
+    }
+    void dump() override { log.push_back(std::to_string(frame) + " dump"); }
+
+    unsigned long frame = 0;
+    std::vector<std::string> log;
+};
+
+// Runs like the host: one step per frame at a fixed dt, until the script stops.
+ScriptRunner::Status play(const std::string& text, Recorder& r, double dt = 1.0 / 60, std::string* error = nullptr) {
+    Script s;
+    std::string why;
+    EXPECT_TRUE(parseScript("s.txt", text, s, why)) << why;
+    ScriptRunner runner(s);
+    for (r.frame = 0; r.frame < 1000; ++r.frame) {
+        ScriptRunner::Status status = runner.step(r, r.frame, double(r.frame) * dt);
+        if (status != ScriptRunner::Status::Running) {
+            if (error) *error = runner.error();
+            return status;
+        }
+    }
+    return ScriptRunner::Status::Running;
+}
+
+TEST(ScriptRun, WaitsCountFramesOrSecondsAndATapLiftsOneFrameLater) {
+    Recorder r;
+    EXPECT_EQ(play("back\nwait 3\nback\nwait 0.5s\ntap 1 2\nback\nwait 0\ndump\n", r), ScriptRunner::Status::Finished);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"0 back", "3 back", "33 down 0", "34 up 0", "34 back", "34 dump"}));
+}
+
+TEST(ScriptRun, QuitStopsAndARuntimeFailureNamesTheLine) {
+    Recorder r;
+    EXPECT_EQ(play("dump\nquit\ndump\n", r), ScriptRunner::Status::Quit);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"0 dump"}));
+
+    Recorder f;
+    std::string error;
+    EXPECT_EQ(play("wait 1\n\nscreenshot /x/y.png\nback\n", f, 1.0 / 60, &error), ScriptRunner::Status::Failed);
+    EXPECT_EQ(error, "s.txt:3: screenshot: cannot write /x/y.png");
+    EXPECT_TRUE(f.log.empty());
+}
+
+TEST(Trace, EachLineStartsWithTypeFrameAndTime) {
+    std::string line = TraceWriter::line("bridge", {{"method", "Analytics"}, {"text", "Launch 1"}, {"result", -1}});
+    EXPECT_EQ(line.rfind("{\"type\":\"bridge\",\"frame\":", 0), 0u) << line;
+    EXPECT_NE(line.find(",\"t\":"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"method\":\"Analytics\",\"text\":\"Launch 1\",\"result\":-1}"), std::string::npos) << line;
+}
+
+}  // namespace

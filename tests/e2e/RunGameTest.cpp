@@ -1,0 +1,212 @@
+// The real zoomvale executable, headless, on a fresh data directory: what
+// its trace, exit status and messages show.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Run {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs `args` with standard output and error captured in files of `dir`.
+Run run(const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Run r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = readFile(outPath);
+    r.err = readFile(errPath);
+    return r;
+}
+
+/// The trace's lines, one event each.
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+/// Index of the first line holding every piece, from `from` on; -1 if none.
+int find(const std::vector<std::string>& trace, std::initializer_list<std::string> pieces, int from = 0) {
+    for (int i = from; i < int(trace.size()); ++i) {
+        bool all = true;
+        for (const std::string& p : pieces) all = all && trace[i].find(p) != std::string::npos;
+        if (all) return i;
+    }
+    return -1;
+}
+
+std::string joined(const std::vector<std::string>& trace) {
+    std::string s;
+    for (const std::string& l : trace) s += l + "\n";
+    return s;
+}
+
+class RunGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zoomvale-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    /// The game, headless, on this test's data directory, with a script and a trace.
+    Run game(const std::string& script, std::vector<std::string> extra = {}) {
+        writeFile(dir + "/script.txt", script);
+        std::vector<std::string> args{ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data",
+                                      "--script", dir + "/script.txt", "--trace", dir + "/trace.jsonl"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args, dir);
+    }
+    std::vector<std::string> trace() const { return lines(readFile(dir + "/trace.jsonl")); }
+
+    std::string dir;
+};
+
+TEST_F(RunGame, FirstAndSecondLaunchOnOneDataDirectory) {
+    Run first = game("wait 5\ndump\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::vector<std::string> t = trace();
+    int analytics = find(t, {"\"type\":\"bridge\"", "\"method\":\"Analytics\"", "\"text\":\"Launch 1\""});
+    int cache = find(t, {"\"type\":\"bridge\"", "\"method\":\"ChartBoostCacheInsertial\""});
+    int loop = find(t, {"\"type\":\"sound\"", "\"op\":\"playEffect\"", "\"file\":\"backloop.mp3\"", "\"loop\":true"});
+    int home = find(t, {"\"type\":\"scene\"", "\"class\":\"HomeLayer\""});
+    int dump = find(t, {"\"type\":\"dump\"", "\"tree\":{\"class\":\"Scene\"", "\"class\":\"HomeLayer\""});
+    ASSERT_GE(analytics, 0) << joined(t);
+    EXPECT_GT(cache, analytics) << joined(t);
+    EXPECT_GE(loop, 0) << joined(t);
+    EXPECT_GT(home, cache) << joined(t);
+    EXPECT_GT(dump, home) << joined(t);
+    EXPECT_NE(t[dump].find("\"frame\":5,"), std::string::npos) << t[dump];
+    for (const std::string& line : t) {
+        EXPECT_EQ(line.rfind("{\"type\":\"", 0), 0u) << line;
+        EXPECT_NE(line.find("\"frame\":"), std::string::npos) << line;
+        EXPECT_NE(line.find("\"t\":"), std::string::npos) << line;
+    }
+
+    Run second = game("quit\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_GE(find(trace(), {"\"method\":\"Analytics\"", "\"text\":\"Launch 2\""}), 0) << joined(trace());
+    Run sql = run({ZV_SQLITE3, dir + "/data/zoomvale.sqlite", "SELECT value FROM kv WHERE key = 'Launched'"}, dir);
+    EXPECT_EQ(sql.status, 0) << sql.err;
+    EXPECT_EQ(sql.out, "2\n");
+}
+
+TEST_F(RunGame, AScriptErrorExits2NamingTheLineBeforeTheGameStarts) {
+    Run r = game("wait 5\nfrobnicate 3\nquit\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir + "/script.txt:2: unknown command \"frobnicate\""), std::string::npos) << r.err;
+    EXPECT_TRUE(trace().empty()) << joined(trace());
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data/zoomvale.sqlite"));
+}
+
+TEST_F(RunGame, BadOptionsAndAnUnwritableTraceExit2) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--size", "800"}, "--size: \"800\" is not WxH"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--trace", "/nonexistent/dir/trace.jsonl"}, "--trace: cannot write /nonexistent/dir/trace.jsonl"},
+        {{"--script", "/nonexistent/script.txt"}, "/nonexistent/script.txt: cannot read the script"},
+        {{"--assets", "/nonexistent/assets"}, "--assets: /nonexistent/assets is not a directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Run r = run(args, dir);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    Run help = run({ZV_GAME_EXE, "--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--size", "--data-dir", "--assets", "--headless", "--frames", "--seed", "--level",
+                               "--script", "--trace", "--autoplay"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(RunGame, BackKeyOnHomeEndsTheRun) {
+    Run r = game("wait 2\nback\nwait 100\ndump\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> t = trace();
+    int end = find(t, {"\"type\":\"director\"", "\"op\":\"end\""});
+    ASSERT_GE(end, 0) << joined(t);
+    EXPECT_GT(find(t, {"\"method\":\"ChartBoostLoadMore\""}), end) << joined(t);
+    EXPECT_EQ(find(t, {"\"type\":\"dump\""}), -1) << "the run stops when the game ends";
+}
+
+TEST_F(RunGame, BackgroundForegroundAndANewSurface) {
+    Run r = game("wait 2\nbackground\nwait 10\nforeground\nwait 1s\nsurface 1280 720\nwait 2\n"
+                 "screenshot " + dir + "/shot.png\ndump\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> t = trace();
+    int stop = find(t, {"\"op\":\"stopAllEffects\""});
+    int pause = find(t, {"\"op\":\"pauseMusic\""});
+    int resume = find(t, {"\"op\":\"resumeMusic\""});
+    ASSERT_GE(stop, 0) << joined(t);
+    EXPECT_GT(pause, stop);
+    EXPECT_GT(resume, pause);
+    // The director stood still in the background: 2 frames before, 60 + 2 after.
+    int dump = find(t, {"\"type\":\"dump\""});
+    ASSERT_GE(dump, 0) << joined(t);
+    EXPECT_NE(t[dump].find("\"frame\":64,"), std::string::npos) << t[dump];
+    EXPECT_EQ(find(t, {"\"type\":\"bridge\""}, stop), -1) << "a new surface relaunches nothing";
+    std::string png = readFile(dir + "/shot.png");
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(RunGame, FramesLimitEndsAHeadlessRunWithoutAScript) {
+    writeFile(dir + "/unused", "");
+    Run r = run({ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data", "--frames", "12", "--trace",
+                 dir + "/trace.jsonl", "--seed", "7", "--level", "3"},
+                dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> t = trace();
+    EXPECT_GE(find(t, {"\"text\":\"Launch 1\""}), 0) << joined(t);
+}
+
+}  // namespace
