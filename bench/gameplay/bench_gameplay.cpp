@@ -179,11 +179,13 @@ BENCHMARK(BM_FullFrameHeadless)->Arg(5)->Arg(29)->Unit(benchmark::kMicrosecond);
 #endif
 
 // A whole level, from the set-up to the results screen, at 60 frames a
-// simulated second through the director without drawing.
+// simulated second through the director without drawing. The simple driver
+// seldom clears level index 29 in time, so the run usually lasts until the
+// time-out (counters: cleared, distance_units, simulated_s).
 void BM_WholeLevel(benchmark::State& state) {
     setUp();
     int level = static_cast<int>(state.range(0));
-    double simulated = 0, wall = 0;
+    double simulated = 0, wall = 0, distance = 0;
     int cleared = 0, runs = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -192,6 +194,7 @@ void BM_WholeLevel(benchmark::State& state) {
         AutoreleasePool::shared().drain();
         TouchSet none;
         unsigned frames = 0;
+        int lastDistance = 0;
         // Until the results screen runs (at most 10 simulated minutes).
         while (frames < 36000) {
             GameLayer* layer = runningLayer();
@@ -200,6 +203,7 @@ void BM_WholeLevel(benchmark::State& state) {
                 std::string(scene->getChildren().front()->className()) == "GameOver")
                 break;
             if (layer) {
+                lastDistance = layer->getDistance();
                 if (layer->isStoryShown() || layer->isTutorialDue() ||
                     (!layer->isVillainActive() && !layer->getHero()->awake && !layer->isLevelOver()))
                     layer->touchesBegan(none);
@@ -212,6 +216,7 @@ void BM_WholeLevel(benchmark::State& state) {
         }
         wall += std::chrono::duration<double>(Clock::now() - start).count();
         simulated += frames * static_cast<double>(kFrame);
+        distance += lastDistance;
         cleared += LevelManager::sharedLevelManager()->getCurLevelStatus();
         ++runs;
         Director::shared().purge();
@@ -219,6 +224,7 @@ void BM_WholeLevel(benchmark::State& state) {
     }
     state.counters["simulated_s"] = runs ? simulated / runs : 0;
     state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
+    state.counters["distance_units"] = runs ? distance / runs : 0;
     state.counters["cleared"] = runs ? static_cast<double>(cleared) / runs : 0;
 }
 BENCHMARK(BM_WholeLevel)->Arg(29)->Unit(benchmark::kMillisecond)->Iterations(3);
