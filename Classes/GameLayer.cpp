@@ -75,6 +75,7 @@ constexpr float kBallDamping = 0.1f;
 constexpr float kBallStartVelocityX = 3.0f;
 constexpr float kBallMinVelocityX = 6.0f;
 constexpr int kVillainHistory = 10;
+constexpr float kDegreesPerRadian = 57.29578f;
 
 constexpr float kUnit = 50.0f;            // length unit, points
 constexpr int kRunOutUnits = 26;          // the run-out ends this far past the level's end
@@ -431,12 +432,10 @@ int GameLayer::advancePhysics(double dt) {
 }
 
 void GameLayer::update(float dt) {
-    Size win = winSize();
-    AudioEngine& audio = AudioEngine::shared();
-    Vec2 car = hero->getPosition();
-
-    // 1. The run-out is over once the car is far enough past the end.
-    if (levelOver && car.x / kUnit >= static_cast<float>(levelLength + kRunOutUnits)) {
+    // 1. The run-out is over once the car is far enough past the end. This
+    // holds in every later frame too, so several sequences may start; the
+    // first to fire ends the scene.
+    if (levelOver && hero->getPositionX() / kUnit >= static_cast<float>(levelLength + kRunOutUnits)) {
         hero->stopCatching();
         finished = true;
         runAction(zv::Sequence::create({zv::DelayTime::create(1.5f), zv::CallFunc::create(this, &GameLayer::clearLevel)}));
@@ -458,93 +457,23 @@ void GameLayer::update(float dt) {
 
     hero->limitVelocity();
     hero->setPower(ground->getPowers());
-
-    // 5. Stone blocks: a visible block the car touches bursts once.
-    Rect carBox = hitBox(hero);
-    for (const auto& block : *ground->getBlocks()) {
-        if (!block->isVisible() || !hitBox(block).intersectsRect(carBox)) continue;
-        audio.playEffect("stone.mp3", false);
-        hero->blockCollide();
-        block->setTag(terrain::kHitBlockTag);
-        ground->explodeBlock();
-        block->setVisible(false);
-    }
-
+    hitBlocks();
     advancePhysics(dt);
-
-    // 7. The level-start run of the flag ball.
-    if (villainActive) {
-        b2Vec2 v = villainBody->GetLinearVelocity();
-        Vec2 direction(v.x, v.y);
-        for (const Vec2& past : villainVelocities) direction += past;
-        villainVelocities[villainVelocityIndex] = Vec2(v.x, v.y);
-        villainVelocityIndex = (villainVelocityIndex + 1) % kVillainHistory;
-        if (villainBody->GetLinearVelocity().x < kBallMinVelocityX)
-            villainBody->SetLinearVelocity(b2Vec2(kBallMinVelocityX, villainBody->GetLinearVelocity().y));
-        b2Vec2 now = villainBody->GetLinearVelocity();
-        if (now.y < -1.5f && now.y > -7.0f) villainBody->SetLinearVelocity(b2Vec2(now.x, now.y - 2));
-        b2Vec2 ball = villainBody->GetPosition();
-        villainFlag->setPosition(ball.x * kPtm, ball.y * kPtm - 5);
-        villainFlag->setRotation(-direction.angle() * 57.29578f);
-        if (getScale() > 1.002f) setScale(getScale() - 0.002f);
-        if (villainFlag->getPositionX() >= win.width + villainFlag->getContentSize().width / 2) destroyVillain();
-    }
-
+    if (villainActive) advanceLevelStartRun();
     hero->update();
-    car = hero->getPosition();
-    carBox = hitBox(hero);
-
-    // 9. Zoom out so that a car flying above 3/4 of the window stays on screen.
-    float s = (3 * win.height / 4) / car.y;
-    if (s > 1) s = 1;
-    if (s < 0.45f && !heehaaPlayed && !hero->boosted) {
-        heehaaPlayed = true;
-        audio.playEffect("heehaa.mp3", false);
-    } else if (s == 1 && heehaaPlayed) {
-        heehaaPlayed = false;
-    }
-    ground->setScale(s);
-    hillBackground->setScale(0.9f + 0.2f * s);
-
-    // 10. Camera: follows the car; during the run-out it trails and zooms in.
-    if (!hero->catching && !finished) {
-        cameraX = car.x;
-    } else if (hero->catching && !finished) {
-        if (car.x - cameraX >= 5) cameraX += hero->body->GetLinearVelocity().x / 2;
-        if (getScale() < kMaxRunOutZoom) {
-            setScale(getScale() + 0.01f);
-            setPositionY(getPositionY() - 2);
-        } else {
-            hero->zoomedIn = true;
-        }
-    }
+    float zoom = followWithZoom();
+    followWithCamera();
 
     skyBackground1->setBlendFunc(zv::BlendFunc::disable());
     skyBackground2->setBlendFunc(zv::BlendFunc::disable());
     if (cameraX != 0) ground->setOffsetX(cameraX);
-
-    // 12. Rain: the repeating texture moves 5 points a frame.
-    if (raining) {
-        if (auto* rain = static_cast<Sprite*>(getChildByTag(kRainTag)))
-            rain->setTextureRect(Rect(0, static_cast<float>(rainScroll), 1.5f * win.width, 1.5f * win.height));
-        rainScroll -= 5;
-    }
-
-    // 13. Parallax: the distant hills at three tenths of the camera's speed,
-    // the sky at a tenth; the two sky images leapfrog each other.
-    Size hillRect = hillBackground->getTextureRect().size;
-    hillBackground->setTextureRect(
-        Rect(static_cast<float>(0.3 * cameraX + 0.2 * s), 0, hillRect.width, hillRect.height));
-    double skyShift = 0.1 * cameraX * getScale();
-    skyBackground1->setPositionX(static_cast<float>(win.width / 2 + skyWrap1 - skyShift));
-    skyBackground2->setPositionX(static_cast<float>(3 * win.width / 2 + skyWrap2 - skyShift));
-    if (skyBackground2->getPositionX() <= -win.width / 2) skyWrap2 += 2 * skyBackground2->getContentSize().width;
-    if (skyBackground1->getPositionX() <= -win.width / 2) skyWrap1 += 2 * skyBackground1->getContentSize().width;
-
+    if (raining) scrollRain();
+    scrollBackgrounds(zoom);
     setHeroAction();
 
     // 15. Finish by distance (the distance of the previous frame).
     if (distance >= levelLength && !levelOver) {
+        AudioEngine& audio = AudioEngine::shared();
         unschedule(&GameLayer::timeUp);
         levelOver = true;
         if (!levelManager->soundOff) audio.setBackgroundMusicVolume(0.3f);
@@ -553,48 +482,145 @@ void GameLayer::update(float dt) {
         runAction(zv::Sequence::create({zv::DelayTime::create(1.0f), zv::CallFunc::create(this, &GameLayer::clearLevel)}));
     }
 
-    // 16. Progress display.
-    if (!levelOver && cameraX != 0) {
-        distance = static_cast<int>(cameraX) / 50;
-        zv::Node* carIcon = getChildByTag(kCarIconTag);
-        zv::Node* flagIcon = getChildByTag(kFlagIconTag);
-        if (carIcon && flagIcon) {
-            carIcon->setPositionX(carIconStartX + (distance / 5) * (flagIcon->getPositionX() - carIconStartX) /
-                                                      (flagIconStartX - carIconStartX));
-        }
-        std::string text = std::to_string(coinCount);
-        coinLabel->setString(text);
-        coinLabelShadow->setString(text);
-    }
+    if (!levelOver && cameraX != 0) showProgress();
+    scanSkyCoins();
+    scanGroundCoins();
+}
 
-    // 17. Sky coins: collected when touched, moved to the front of the rows
-    // once they are a third of the window behind the camera.
+void GameLayer::hitBlocks() {
+    Rect carBox = hitBox(hero);
+    for (const auto& block : *ground->getBlocks()) {
+        // A burst block stays in the list, hidden: it bursts only once.
+        if (!block->isVisible() || !hitBox(block).intersectsRect(carBox)) continue;
+        AudioEngine::shared().playEffect("stone.mp3", false);
+        hero->blockCollide();
+        block->setTag(terrain::kHitBlockTag);
+        ground->explodeBlock();
+        block->setVisible(false);
+    }
+}
+
+void GameLayer::advanceLevelStartRun() {
+    // The flag turns along the ball's path, smoothed over the last frames.
+    b2Vec2 v = villainBody->GetLinearVelocity();
+    Vec2 direction(v.x, v.y);
+    for (const Vec2& past : villainVelocities) direction += past;
+    villainVelocities[villainVelocityIndex] = Vec2(v.x, v.y);
+    villainVelocityIndex = (villainVelocityIndex + 1) % kVillainHistory;
+
+    // Keep it rolling right, and push it down once it starts to fall.
+    if (villainBody->GetLinearVelocity().x < kBallMinVelocityX)
+        villainBody->SetLinearVelocity(b2Vec2(kBallMinVelocityX, villainBody->GetLinearVelocity().y));
+    b2Vec2 now = villainBody->GetLinearVelocity();
+    if (now.y < -1.5f && now.y > -7.0f) villainBody->SetLinearVelocity(b2Vec2(now.x, now.y - 2));
+
+    b2Vec2 ball = villainBody->GetPosition();
+    villainFlag->setPosition(ball.x * kPtm, ball.y * kPtm - 5);
+    villainFlag->setRotation(-direction.angle() * kDegreesPerRadian);
+    if (getScale() > 1.002f) setScale(getScale() - 0.002f);
+    if (villainFlag->getPositionX() >= winSize().width + villainFlag->getContentSize().width / 2) destroyVillain();
+}
+
+float GameLayer::followWithZoom() {
+    // A car flying higher than 3/4 of the window shrinks the world with it.
+    float s = (3 * winSize().height / 4) / hero->getPositionY();
+    if (s > 1) s = 1;
+    if (s < 0.45f && !heehaaPlayed && !hero->boosted) {
+        heehaaPlayed = true;
+        AudioEngine::shared().playEffect("heehaa.mp3", false);
+    } else if (s == 1 && heehaaPlayed) {
+        heehaaPlayed = false;
+    }
+    ground->setScale(s);
+    hillBackground->setScale(0.9f + 0.2f * s);
+    return s;
+}
+
+void GameLayer::followWithCamera() {
+    float carX = hero->getPositionX();
+    if (!hero->catching && !finished) {
+        cameraX = carX;
+    } else if (hero->catching && !finished) {
+        // The run-out: the camera trails at half the car's speed while the
+        // layer zooms in and sinks.
+        if (carX - cameraX >= 5) cameraX += hero->body->GetLinearVelocity().x / 2;
+        if (getScale() < kMaxRunOutZoom) {
+            setScale(getScale() + 0.01f);
+            setPositionY(getPositionY() - 2);
+        } else {
+            hero->zoomedIn = true;
+        }
+    }
+}
+
+void GameLayer::scrollRain() {
+    Size win = winSize();
+    if (auto* rain = static_cast<Sprite*>(getChildByTag(kRainTag)))
+        rain->setTextureRect(Rect(0, static_cast<float>(rainScroll), 1.5f * win.width, 1.5f * win.height));
+    rainScroll -= 5;
+}
+
+void GameLayer::scrollBackgrounds(float zoom) {
+    // The distant hills move at three tenths of the camera's speed, the sky
+    // at a tenth; the two sky images leapfrog each other to the right.
+    Size win = winSize();
+    Size hillRect = hillBackground->getTextureRect().size;
+    hillBackground->setTextureRect(
+        Rect(static_cast<float>(0.3 * cameraX + 0.2 * zoom), 0, hillRect.width, hillRect.height));
+    double skyShift = 0.1 * cameraX * getScale();
+    skyBackground1->setPositionX(static_cast<float>(win.width / 2 + skyWrap1 - skyShift));
+    skyBackground2->setPositionX(static_cast<float>(3 * win.width / 2 + skyWrap2 - skyShift));
+    if (skyBackground2->getPositionX() <= -win.width / 2) skyWrap2 += 2 * skyBackground2->getContentSize().width;
+    if (skyBackground1->getPositionX() <= -win.width / 2) skyWrap1 += 2 * skyBackground1->getContentSize().width;
+}
+
+void GameLayer::showProgress() {
+    distance = static_cast<int>(cameraX) / 50;
+    // The flag icon walks with the timer, so the car icon meets it exactly
+    // when the distance reaches the level's length.
+    zv::Node* carIcon = getChildByTag(kCarIconTag);
+    zv::Node* flagIcon = getChildByTag(kFlagIconTag);
+    if (carIcon && flagIcon) {
+        carIcon->setPositionX(carIconStartX + (distance / 5) * (flagIcon->getPositionX() - carIconStartX) /
+                                                  (flagIconStartX - carIconStartX));
+    }
+    std::string text = std::to_string(coinCount);
+    coinLabel->setString(text);
+    coinLabelShadow->setString(text);
+}
+
+bool GameLayer::isBehindCamera(const Sprite* coin) const {
+    return (coin->getPositionX() - cameraX) + winSize().width / 3 < -coin->getContentSize().width / 2;
+}
+
+void GameLayer::scanSkyCoins() {
+    Rect carBox = hitBox(hero);
     for (const auto& coin : skyCoins) {
         if (coin->isVisible() && hitBox(coin, kCoinHitShrink).intersectsRect(carBox)) collectCoin(coin);
-        float w = coin->getContentSize().width;
-        if ((coin->getPositionX() - cameraX) + win.width / 3 < -w / 2) {
-            coin->setPosition(skyCoinRowEnd + 2 * w, coin->getPositionY());
+        // Coins left behind go to the front of the rows: they never end.
+        if (isBehindCamera(coin)) {
+            coin->setPosition(skyCoinRowEnd + 2 * coin->getContentSize().width, coin->getPositionY());
             skyCoinRowEnd = coin->getPositionX();
             coin->setVisible(true);
         }
     }
+}
 
-    // 18. Ground coins: collected when touched, removed once behind.
+void GameLayer::scanGroundCoins() {
     SpriteList* coins = ground->getCoins();
-    if (coins && !coins->empty()) {
-        for (size_t i = 0; i < coins->size();) {
-            Sprite* coin = (*coins)[i];
-            if (coin->isVisible() && hitBox(coin, kCoinHitShrink).intersectsRect(carBox)) collectCoin(coin);
-            float w = coin->getContentSize().width;
-            if ((coin->getPositionX() - cameraX) + win.width / 3 < -w / 2) {
-                // The batch still holds the coin while it leaves the list.
-                coins->erase(coins->begin() + static_cast<std::ptrdiff_t>(i));
-                coin->removeFromParentAndCleanup(true);
-                ground->coinCount -= 1;
-                continue;
-            }
-            ++i;
+    if (!coins || coins->empty()) return;
+    Rect carBox = hitBox(hero);
+    for (size_t i = 0; i < coins->size();) {
+        Sprite* coin = (*coins)[i];
+        if (coin->isVisible() && hitBox(coin, kCoinHitShrink).intersectsRect(carBox)) collectCoin(coin);
+        if (isBehindCamera(coin)) {
+            // The batch still holds the coin while it leaves the list.
+            coins->erase(coins->begin() + static_cast<std::ptrdiff_t>(i));
+            coin->removeFromParentAndCleanup(true);
+            ground->coinCount -= 1;
+            continue;
         }
+        ++i;
     }
 }
 

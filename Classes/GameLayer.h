@@ -178,6 +178,19 @@ private:
     void buildSkyCoins();
     void buildRain();
     void buildProgressIndicator();
+    // Steps of the frame update.
+    void hitBlocks();
+    void advanceLevelStartRun();
+    /// Sets the zoom of the world from the car's height; returns it (at most 1).
+    float followWithZoom();
+    void followWithCamera();
+    void scrollRain();
+    void scrollBackgrounds(float zoom);
+    void showProgress();
+    void scanSkyCoins();
+    void scanGroundCoins();
+    /// True once `coin` is more than a third of the window behind the camera.
+    bool isBehindCamera(const zv::Sprite* coin) const;
     /// Counts a coin the car touched: hides it and plays the coin sound.
     void collectCoin(zv::Sprite* coin);
     /// Replaces the pause item's normal and selected images by `file`.
