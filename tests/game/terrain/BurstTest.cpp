@@ -116,8 +116,8 @@ TEST_F(BurstTest, FrameByFrame) {
             ASSERT_FLOAT_EQ(piece(5001 + n)->getRotation(), rot[n]) << "piece " << 5001 + n << " frame " << frames;
         }
         if (frames <= 21) {
-            EXPECT_FLOAT_EQ(piece(5012)->getScale(), shownScale) << "frame " << frames;
-            EXPECT_FLOAT_EQ(piece(5013)->getScale(), shownScale) << "frame " << frames;
+            EXPECT_EQ(piece(5012)->getScale(), shownScale) << "frame " << frames;
+            EXPECT_EQ(piece(5013)->getScale(), shownScale) << "frame " << frames;
             EXPECT_NEAR(shownScale, 1 + 0.05f * (frames - 1), 1e-4);
         } else {
             EXPECT_FLOAT_EQ(piece(5012)->getScale(), piece(5013)->getScale());
