@@ -56,14 +56,6 @@ void bodyPath(cairo_t* cr) {
 void drawCar(cairo_t* cr, double wheelTurn) {
     cairo_save(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    // Wheel wells behind the wheels.
-    for (double wx : {15.0, 45.0}) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, wx, 24, 11.6, 0, 2 * M_PI);
-    }
-    setColor(cr, 0x3a0808);
-    cairo_fill(cr);
-
     bodyPath(cr);
     setLinear(cr, 0, 4, 0, 27, {{0, 0xff7a5c}, {0.35, 0xf0302c}, {0.75, 0xc81c20}, {1, 0x8e1014}});
     cairo_fill_preserve(cr);
