@@ -1,24 +1,114 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/math/AffineTransform.h"
+#include "engine/math/Color.h"
+#include "engine/render/BlendFunc.h"
+
 namespace zv {
 
-/// Draws the scene graph with OpenGL ES 2.0. Nodes submit their geometry
-/// through it during `visit`; the director brackets every frame with
-/// `beginFrame` and `endFrame`.
+class GLProgram;
+class Texture2D;
+
+/// One corner of a quad: position in world points (the design window),
+/// colour with straight alpha, texture coordinates (0..1 across the texture;
+/// beyond 1 repeats when the texture wraps with repeat).
+struct QuadVertex {
+    float x = 0, y = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    float u = 0, v = 0;
+};
+
+/// A textured rectangle: bottom left, bottom right, top left, top right.
+struct Quad {
+    QuadVertex bl, br, tl, tr;
+};
+
+/// Draws the scene graph with OpenGL ES 2.0. Nodes submit quads during
+/// `visit`; consecutive quads of the same texture, program and blend
+/// function go to GL as one draw call. The director brackets every frame
+/// with `beginFrame` and `endFrame`. Every GL object it makes is made again
+/// after the context was replaced.
+///
+/// A node that draws its own vertex arrays (the game's terrain) either calls
+/// `drawVertexArrays`, or does it by hand:
+///
+///     renderer.flush();  // quads queued so far go first; buffers unbound
+///     GLProgram* p = ShaderCache::shared().program("ShaderPositionTexture");
+///     p->setMVP(nodeToWorld);  // makes the program current
+///     texture->bind();         // unit 0
+///     gl::blendFunc(BlendFunc::alphaNonPremultiplied());
+///     gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagTexCoords);
+///     glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
+///     glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+///     glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+///     renderer.countDrawCall();
+///
+/// (engine/render/GL.h for the GL API, GLState.h for the cached state
+/// calls; use those instead of raw glUseProgram / glBindTexture /
+/// glBlendFunc / glEnableVertexAttribArray, or call gl::invalidateStateCache()
+/// afterwards.)
 class Renderer {
 public:
     Renderer();
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-    /// Clears the surface and sets up the projection of the design window.
+    /// Clears the surface and sets up the projection of the design window
+    /// onto it through the director's view policy.
     void beginFrame();
     /// Sends what is still batched to GL.
     void endFrame();
     /// Draw calls and quads of the last finished frame.
     int drawCallsLastFrame() const { return lastDrawCalls_; }
     int quadsLastFrame() const { return lastQuads_; }
+    /// Draw calls and quads of the frame in progress (queued quads not yet counted).
+    int drawCallsThisFrame() const { return drawCalls_; }
+    int quadsThisFrame() const { return quads_; }
+
+    /// Queues one quad in world points with `texture` (null: plain colour),
+    /// `blend` and `program` (null: "ShaderPositionTextureColor"); it joins
+    /// the current run when all three match, else the run is drawn first.
+    void addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program = nullptr);
+    /// Draws the queued run now and leaves no vertex or index buffer bound.
+    void flush();
+    /// Counts a draw call a node made with raw GL, with its quads (if any).
+    void countDrawCall(int quads = 0);
+
+    /// Draws `count` vertices from client-side arrays as `mode` (GL_TRIANGLES,
+    /// GL_TRIANGLE_STRIP, GL_LINES, ...) with the named program: `positions`
+    /// are (x, y) floats in the node's points, `texCoords` (u, v) floats or
+    /// null; `texture` is bound when given; `color` feeds u_color
+    /// ("ShaderPosition_uColor"). Flushes first; one draw call.
+    void drawVertexArrays(const std::string& program, const AffineTransform& nodeToWorld, unsigned mode,
+                          const float* positions, const float* texCoords, int count, Texture2D* texture = nullptr,
+                          Color4F color = {}, BlendFunc blend = BlendFunc::alphaNonPremultiplied());
+
+    /// A 2 x 2 white texture, for plain colour quads.
+    static Texture2D* whiteTexture();
+    /// A new surface or context: forgets the cached GL state, sets the
+    /// engine's GL defaults and compiles the built-in shaders again. The
+    /// host's re-initialisation path calls it; textures come back with
+    /// TextureCache::reloadAllTextures().
+    static void reinitGLState();
 
 private:
+    void ensureGLObjects();
+    void releaseGLObjects();
+
+    std::vector<Quad> quadsQueued_;
+    int queued_ = 0;
+    RefPtr<Texture2D> runTexture_;
+    GLProgram* runProgram_ = nullptr;
+    BlendFunc runBlend_ = BlendFunc::alphaNonPremultiplied();
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    unsigned epoch_ = 0;
     int drawCalls_ = 0;
     int quads_ = 0;
     int lastDrawCalls_ = 0;

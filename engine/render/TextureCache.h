@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -9,10 +10,13 @@
 
 namespace zv {
 
-/// Loads image files into textures, once each.
+/// Loads image files into textures, once each, keyed by the name asked for.
+/// Asynchronous loads decode on one loader thread (no GL there); uploads and
+/// completions happen on the render thread, in request order.
 class TextureCache {
 public:
     static TextureCache& shared();
+    ~TextureCache();
 
     /// The texture of an image file (PNG or JPEG, looked up in the asset
     /// set), loaded now if needed; null and one warning when it cannot be read.
@@ -21,17 +25,30 @@ public:
     /// in request order, or at once inside this call when already cached.
     /// `done` gets null when the image cannot be read.
     void addImageAsync(const std::string& file, std::function<void(Texture2D*)> done);
-    /// Delivers finished asynchronous loads; the director calls it every frame.
+    /// The same, keeping `target` retained until `done` has run, so the
+    /// object the completion calls cannot be freed while it waits.
+    void addImageAsync(const std::string& file, Ref* target, std::function<void(Texture2D*)> done);
+    /// Delivers finished asynchronous loads, in request order, stopping at
+    /// the first that is still decoding; the director calls it every frame.
     void processAsyncCompletions();
-    /// Uploads every texture again after the GL context was lost.
+    /// Asynchronous requests not delivered yet.
+    size_t pendingAsyncCount() const;
+    /// Uploads every texture again after the GL context was lost (cached
+    /// ones, label and render textures alike); old GL names are dropped, not
+    /// deleted.
     void reloadAllTextures();
     /// The cached texture of `file`, or null.
     Texture2D* textureForKey(const std::string& file) const;
+    /// Drops the cache's references (textures still in use stay alive).
     void removeAllTextures();
     size_t textureCount() const { return textures_.size(); }
 
 private:
+    struct Loader;
+    TextureCache();
+
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::unique_ptr<Loader> loader_;
 };
 
 }  // namespace zv

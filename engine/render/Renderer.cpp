@@ -1,0 +1,180 @@
+#include "engine/render/Renderer.h"
+
+#include <cstddef>
+
+#include "engine/base/EngineConfig.h"
+#include "engine/director/Director.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLState.h"
+#include "engine/render/Image.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+
+namespace zv {
+
+namespace {
+
+// Four vertices a quad, so 16-bit indices reach 16,384 quads.
+static_assert(kQuadBatchCapacity * 4 <= 65536, "quad indices are 16 bits");
+
+GLProgram* defaultProgram() {
+    static GLProgram* program = ShaderCache::shared().program(kShaderPositionTextureColor);
+    return program;
+}
+
+}  // namespace
+
+Renderer::Renderer() : quadsQueued_(kQuadBatchCapacity) {}
+
+Renderer::~Renderer() { releaseGLObjects(); }
+
+void Renderer::releaseGLObjects() {
+    // Buffers of a lost context are not ours to delete in the new one.
+    if (epoch_ == gl::contextEpoch() && gl::hasCurrentContext()) {
+        GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
+        gl::bindArrayBuffer(0);
+        gl::bindElementBuffer(0);
+        glDeleteBuffers(2, buffers);
+    }
+    vertexBuffer_ = indexBuffer_ = 0;
+    epoch_ = 0;
+}
+
+void Renderer::ensureGLObjects() {
+    if (epoch_ == gl::contextEpoch() && vertexBuffer_) return;
+    vertexBuffer_ = indexBuffer_ = 0;
+    epoch_ = gl::contextEpoch();
+    gl::setDefaultState();
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    vertexBuffer_ = buffers[0];
+    indexBuffer_ = buffers[1];
+    // Two triangles a quad: bl, br, tl and tl, br, tr.
+    std::vector<GLushort> indices(static_cast<size_t>(kQuadBatchCapacity) * 6);
+    for (int q = 0; q < kQuadBatchCapacity; ++q) {
+        GLushort base = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[static_cast<size_t>(q) * 6];
+        i[0] = base;
+        i[1] = static_cast<GLushort>(base + 1);
+        i[2] = static_cast<GLushort>(base + 2);
+        i[3] = static_cast<GLushort>(base + 2);
+        i[4] = static_cast<GLushort>(base + 1);
+        i[5] = static_cast<GLushort>(base + 3);
+    }
+    gl::bindElementBuffer(indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    gl::bindElementBuffer(0);
+}
+
+void Renderer::beginFrame() {
+    queued_ = 0;
+    runTexture_.reset();
+    drawCalls_ = quads_ = 0;
+    if (!gl::hasCurrentContext()) return;
+    ensureGLObjects();
+    Director& director = Director::shared();
+    const ViewPolicy& view = director.getViewPolicy();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Size design = view.designSize.width > 0 ? view.designSize : director.getWinSize();
+    if (view.viewport.size.width > 0 && view.viewport.size.height > 0) {
+        // The no-border viewport may overhang the surface; GL clips it.
+        glViewport(static_cast<GLint>(view.viewport.origin.x), static_cast<GLint>(view.viewport.origin.y),
+                   static_cast<GLsizei>(view.viewport.size.width + 0.5f),
+                   static_cast<GLsizei>(view.viewport.size.height + 0.5f));
+    }
+    gl::setOrthoProjection(design.width, design.height);
+}
+
+void Renderer::endFrame() {
+    flush();
+    lastDrawCalls_ = drawCalls_;
+    lastQuads_ = quads_;
+}
+
+void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program) {
+    if (!texture) texture = whiteTexture();
+    if (!program) program = defaultProgram();
+    if (queued_ > 0 && (texture != runTexture_.get() || program != runProgram_ || blend != runBlend_)) flush();
+    if (queued_ == kQuadBatchCapacity) flush();
+    if (queued_ == 0) {
+        if (texture != runTexture_.get()) runTexture_ = texture;
+        runProgram_ = program;
+        runBlend_ = blend;
+    }
+    quadsQueued_[static_cast<size_t>(queued_++)] = quad;
+}
+
+void Renderer::flush() {
+    if (queued_ == 0) return;
+    int count = queued_;
+    queued_ = 0;
+    if (!gl::hasCurrentContext()) return;
+    ensureGLObjects();
+    runProgram_->setMVP(AffineTransform::identity());
+    runTexture_->bind();
+    gl::blendFunc(runBlend_);
+    gl::bindArrayBuffer(vertexBuffer_);
+    // Fresh storage every run, so the driver need not wait for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Quad)) * count, quadsQueued_.data(), GL_STREAM_DRAW);
+    gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagColor | gl::kAttribFlagTexCoords);
+    const GLsizei stride = sizeof(QuadVertex);
+    glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(gl::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+    glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    gl::bindElementBuffer(indexBuffer_);
+    glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+    // Nodes drawing their own client-side arrays expect no buffer bound.
+    gl::bindArrayBuffer(0);
+    gl::bindElementBuffer(0);
+    ++drawCalls_;
+    quads_ += count;
+}
+
+void Renderer::countDrawCall(int quads) {
+    ++drawCalls_;
+    quads_ += quads;
+}
+
+void Renderer::drawVertexArrays(const std::string& programName, const AffineTransform& nodeToWorld, unsigned mode,
+                                const float* positions, const float* texCoords, int count, Texture2D* texture,
+                                Color4F color, BlendFunc blend) {
+    flush();
+    GLProgram* program = ShaderCache::shared().program(programName);
+    if (!program || !positions || count <= 0 || !gl::hasCurrentContext()) return;
+    program->setMVP(nodeToWorld);
+    program->setUniformColor(color);
+    if (texture) texture->bind();
+    gl::blendFunc(blend);
+    unsigned flags = gl::kAttribFlagPosition | (texCoords ? gl::kAttribFlagTexCoords : 0u);
+    gl::enableVertexAttribs(flags);
+    gl::bindArrayBuffer(0);
+    glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
+    if (texCoords) glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+    glDrawArrays(mode, 0, count);
+    countDrawCall();
+}
+
+Texture2D* Renderer::whiteTexture() {
+    static RefPtr<Texture2D> white = [] {
+        Image image;
+        image.width = image.height = 2;
+        image.hasAlpha = true;
+        image.pixels.assign(16, 255);
+        return RefPtr<Texture2D>(Texture2D::createWithImage(image, 1));
+    }();
+    return white.get();
+}
+
+void Renderer::reinitGLState() {
+    gl::newContext();
+    if (!gl::hasCurrentContext()) return;
+    gl::setDefaultState();
+    ShaderCache::shared().reloadDefaultShaders();
+}
+
+}  // namespace zv
