@@ -116,17 +116,32 @@ void scallopPath(cairo_t* cr, double cx, double cy, double r, int bumps, double 
 
 void laurel(cairo_t* cr, double cx, double cy, double r) {
     for (int side : {-1, 1}) {
-        for (int i = 0; i < 8; ++i) {
-            double a = M_PI / 2 + side * (0.35 + i * 0.3);
+        // The stem, then pointed leaves along it, tips towards the top.
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, r, side < 0 ? M_PI / 2 + 0.25 : M_PI / 2 - 2.6, side < 0 ? M_PI / 2 + 2.6 : M_PI / 2 - 0.25);
+        setColor(cr, 0x5a3400);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke_preserve(cr);
+        setColor(cr, 0xe0a000);
+        cairo_set_line_width(cr, 2.6);
+        cairo_stroke(cr);
+        for (int i = 0; i < 7; ++i) {
+            double a = M_PI / 2 + side * (0.45 + i * 0.33);
             double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, a + side * 0.9);
-            cairo_scale(cr, 8.5, 4.2);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-            cairo_restore(cr);
-            setLinear(cr, x - 8, y - 8, x + 8, y + 8, {{0, 0xfff0a0}, {1, 0xd09000}});
-            fillOutline(cr, 0x5a3400, 1.2);
+            for (int out : {-1, 1}) {
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                // Along the stem, leaning out of or into the ring.
+                cairo_rotate(cr, a + side * M_PI / 2 + out * 0.55 * side);
+                cairo_new_path(cr);
+                cairo_move_to(cr, 0, 0);
+                cairo_curve_to(cr, 4, -3.6, 10, -3.6, 13, 0);
+                cairo_curve_to(cr, 10, 3.6, 4, 3.6, 0, 0);
+                cairo_close_path(cr);
+                setLinear(cr, 0, -4, 13, 4, {{0, 0xfff0a0}, {1, 0xd09000}});
+                fillOutline(cr, 0x5a3400, 1.2);
+                cairo_restore(cr);
+            }
         }
     }
 }

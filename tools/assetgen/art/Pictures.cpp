@@ -101,39 +101,47 @@ void hand(cairo_t* cr, double x, double y, double scale) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, scale, scale);
-    auto outline = [&]() {
+    // The pieces are outlined together, then filled together, so they merge
+    // into one outline.
+    auto pieces = [&]() {
         cairo_new_path(cr);
-        // Finger.
-        cairo_move_to(cr, -7, -4);
-        cairo_curve_to(cr, -7, 4, 7, 4, 7, -4);
-        cairo_line_to(cr, 7, -40);
-        // Knuckles and palm.
-        cairo_curve_to(cr, 12, -46, 20, -44, 21, -38);
-        cairo_curve_to(cr, 27, -44, 35, -41, 35, -34);
-        cairo_curve_to(cr, 41, -39, 49, -35, 48, -27);
-        cairo_line_to(cr, 47, -60);
-        cairo_curve_to(cr, 47, -78, 30, -88, 10, -86);
-        cairo_line_to(cr, -8, -84);
-        cairo_curve_to(cr, -20, -80, -26, -66, -22, -54);
-        cairo_line_to(cr, -12, -40);
-        cairo_line_to(cr, -7, -40);
-        cairo_close_path(cr);
+        roundedRect(cr, -7.5, -46, 15, 46, 7.5);                  // index finger
+        roundedRect(cr, -11, -80, 48, 44, 15);                    // back of the hand
+        for (double k : {0.0, 1.0, 2.0}) {                       // curled fingers
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 14 + k * 10.5, -38.5 + k * 0.8, 7, 0, 2 * M_PI);
+        }
+        cairo_save(cr);                                           // thumb
+        cairo_translate(cr, -13, -52);
+        cairo_rotate(cr, 0.45);
+        cairo_scale(cr, 7, 13);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
     };
-    outline();
-    setLinear(cr, -20, 0, 48, 0, {{0, 0xffe0c4}, {1, 0xf4b88e}});
-    fillOutline(cr, 0x6a3a1a, 2.4);
-    // Finger creases and the sleeve.
-    cairo_move_to(cr, 21, -38);
-    cairo_curve_to(cr, 20, -32, 22, -28, 24, -27);
-    cairo_move_to(cr, 35, -34);
-    cairo_curve_to(cr, 34, -29, 36, -26, 38, -25);
-    cairo_move_to(cr, -3, -22);
-    cairo_line_to(cr, 3, -22);
-    setColor(cr, 0x6a3a1a, 0.8);
-    cairo_set_line_width(cr, 1.8);
+    pieces();
+    setColor(cr, 0x6a3a1a);
+    cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    roundedRect(cr, -18, -104, 66, 24, 8);
-    setLinear(cr, 0, -104, 0, -80, {{0, 0x5aa0ff}, {1, 0x2a5ad0}});
+    pieces();
+    setLinear(cr, -20, 0, 40, 0, {{0, 0xffe2c8}, {1, 0xf2b48a}});
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    // Knuckle lines, the nail and the cuff.
+    setColor(cr, 0x6a3a1a, 0.75);
+    cairo_set_line_width(cr, 1.8);
+    for (double k : {0.0, 1.0}) {
+        cairo_move_to(cr, 19.5 + k * 10.5, -36);
+        cairo_line_to(cr, 19.5 + k * 10.5, -42);
+    }
+    cairo_move_to(cr, -4, -24);
+    cairo_line_to(cr, 4, -24);
+    cairo_stroke(cr);
+    roundedRect(cr, -4.5, -9, 9, 8, 3);
+    setColor(cr, 0xffffff, 0.6);
+    cairo_fill(cr);
+    roundedRect(cr, -16, -102, 58, 26, 8);
+    setLinear(cr, 0, -102, 0, -76, {{0, 0x5aa0ff}, {1, 0x2a5ad0}});
     fillOutline(cr, 0x0b2a5e, 2.4);
     cairo_restore(cr);
 }

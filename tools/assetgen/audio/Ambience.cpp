@@ -17,7 +17,7 @@ constexpr double kLength = 24.0;  // seconds
 void chirps(LoopMix& mix, double start, Random& rng, double pan) {
     int count = 2 + rng.below(4);
     double from = rng.range(2800, 3600), to = from + rng.range(600, 1400) * (rng.unit() < 0.7 ? 1 : -1);
-    double len = rng.range(0.04, 0.07), gap = rng.range(0.08, 0.12), level = rng.range(0.12, 0.22);
+    double len = rng.range(0.04, 0.07), gap = rng.range(0.08, 0.12), level = rng.range(0.25, 0.4);
     for (int k = 0; k < count; ++k) {
         size_t first = samplesFor(start + k * gap);
         double phase = 0;
@@ -33,7 +33,7 @@ void chirps(LoopMix& mix, double start, Random& rng, double pan) {
 
 void warble(LoopMix& mix, double start, Random& rng, double pan) {
     double len = rng.range(0.3, 0.45), from = rng.range(2600, 3000), to = from - rng.range(500, 900);
-    double level = rng.range(0.1, 0.16);
+    double level = rng.range(0.2, 0.3);
     size_t first = samplesFor(start);
     double phase = 0;
     for (size_t i = 0; i < samplesFor(len); ++i) {
@@ -54,8 +54,9 @@ Pcm makeBackLoop() {
     for (int ch = 0; ch < 2; ++ch) {
         Noise noise(100 + ch);
         Svf band;
-        OnePole low;
+        OnePole low, soft;
         low.set(140);
+        soft.set(1600);
         std::vector<float> wind(n + fade);
         for (size_t i = 0; i < wind.size(); ++i) {
             double t = i * kDt;
@@ -63,7 +64,8 @@ Pcm makeBackLoop() {
             double gust = 0.55 + 0.25 * std::sin(3 * k * t + 0.5 + ch * 0.8) + 0.15 * std::sin(7 * k * t + 2);
             band.set(cutoff, 1.1);
             band.process(noise.pink());
-            wind[i] = static_cast<float>(gust * 0.9 * band.band + 0.7 * low.process(noise.pink()));
+            double gustNoise = soft.process(band.band);
+            wind[i] = static_cast<float>(gust * 1.2 * gustNoise + 0.7 * low.process(noise.pink()));
         }
         // Equal-power cross-fade of the extra second into the start.
         for (size_t i = 0; i < n; ++i) {

@@ -245,7 +245,7 @@ Pcm makeMusic() {
     normalize(pcm, 1.0);
     // Gentle saturation to glue the mix, then the final level.
     for (float& s : pcm.data) s = static_cast<float>(std::tanh(1.3 * s) / std::tanh(1.3));
-    normalize(pcm, 0.89);
+    normalize(pcm, 0.75);
     return pcm;
 }
 
