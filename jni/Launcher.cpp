@@ -8,8 +8,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
+#include "engine/render/GLState.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace launcher {
@@ -28,13 +30,16 @@ State& state() {
 }
 
 // The surface came back after the GL context was lost: every GL object the
-// engine holds is gone and has to be made again. The game's state stays.
+// engine made belonged to the old context, so it is forgotten (never
+// deleted) and made again in the new one. The game's state stays.
 void rebuildGraphics() {
-    State& s = state();
-    s.renderer = std::make_unique<zv::Renderer>();
-    zv::Director::shared().setRenderer(s.renderer.get());
-    zv::TextureCache::shared().reloadAllTextures();
+    zv::gl::newContext();
+    zv::gl::setDefaultState();
+    zv::ShaderCache::shared().reloadDefaultShaders();
+    zv::Texture2D::reloadAll();
     zv::NotificationCenter::shared().post("event_come_to_foreground");
+    // Whatever an observer did to the GL state, frames start from the defaults.
+    zv::gl::setDefaultState();
 }
 
 }  // namespace

@@ -28,14 +28,14 @@ std::string readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
 };
 
 /// Runs `args` with standard output and error captured in files of `dir`.
-Run run(const std::vector<std::string>& args, const std::string& dir) {
+Outcome spawn(const std::vector<std::string>& args, const std::string& dir) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -44,7 +44,7 @@ Run run(const std::vector<std::string>& args, const std::string& dir) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Run r;
+    Outcome r;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
@@ -92,12 +92,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     /// The game, headless, on this test's data directory, with a script and a trace.
-    Run game(const std::string& script, std::vector<std::string> extra = {}) {
+    Outcome game(const std::string& script, std::vector<std::string> extra = {}) {
         writeFile(dir + "/script.txt", script);
         std::vector<std::string> args{ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data",
                                       "--script", dir + "/script.txt", "--trace", dir + "/trace.jsonl"};
         args.insert(args.end(), extra.begin(), extra.end());
-        return run(args, dir);
+        return spawn(args, dir);
     }
     std::vector<std::string> trace() const { return lines(readFile(dir + "/trace.jsonl")); }
 
@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(RunGame, FirstAndSecondLaunchOnOneDataDirectory) {
-    Run first = game("wait 5\ndump\nquit\n");
+    Outcome first = game("wait 5\ndump\nquit\n");
     ASSERT_EQ(first.status, 0) << first.err;
     std::vector<std::string> t = trace();
     int analytics = find(t, {"\"type\":\"bridge\"", "\"method\":\"Analytics\"", "\"text\":\"Launch 1\""});
@@ -125,16 +125,16 @@ TEST_F(RunGame, FirstAndSecondLaunchOnOneDataDirectory) {
         EXPECT_NE(line.find("\"t\":"), std::string::npos) << line;
     }
 
-    Run second = game("quit\n");
+    Outcome second = game("quit\n");
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_GE(find(trace(), {"\"method\":\"Analytics\"", "\"text\":\"Launch 2\""}), 0) << joined(trace());
-    Run sql = run({ZV_SQLITE3, dir + "/data/zoomvale.sqlite", "SELECT value FROM kv WHERE key = 'Launched'"}, dir);
+    Outcome sql = spawn({ZV_SQLITE3, dir + "/data/zoomvale.sqlite", "SELECT value FROM kv WHERE key = 'Launched'"}, dir);
     EXPECT_EQ(sql.status, 0) << sql.err;
     EXPECT_EQ(sql.out, "2\n");
 }
 
 TEST_F(RunGame, AScriptErrorExits2NamingTheLineBeforeTheGameStarts) {
-    Run r = game("wait 5\nfrobnicate 3\nquit\n");
+    Outcome r = game("wait 5\nfrobnicate 3\nquit\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(dir + "/script.txt:2: unknown command \"frobnicate\""), std::string::npos) << r.err;
     EXPECT_TRUE(trace().empty()) << joined(trace());
@@ -157,11 +157,11 @@ TEST_F(RunGame, BadOptionsAndAnUnwritableTraceExit2) {
     for (const Case& c : cases) {
         std::vector<std::string> args{ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Run r = run(args, dir);
+        Outcome r = spawn(args, dir);
         EXPECT_EQ(r.status, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    Run help = run({ZV_GAME_EXE, "--help"}, dir);
+    Outcome help = spawn({ZV_GAME_EXE, "--help"}, dir);
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--size", "--data-dir", "--assets", "--headless", "--frames", "--seed", "--level",
                                "--script", "--trace", "--autoplay"})
@@ -169,7 +169,7 @@ TEST_F(RunGame, BadOptionsAndAnUnwritableTraceExit2) {
 }
 
 TEST_F(RunGame, BackKeyOnHomeEndsTheRun) {
-    Run r = game("wait 2\nback\nwait 100\ndump\n");
+    Outcome r = game("wait 2\nback\nwait 100\ndump\n");
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> t = trace();
     int end = find(t, {"\"type\":\"director\"", "\"op\":\"end\""});
@@ -179,7 +179,7 @@ TEST_F(RunGame, BackKeyOnHomeEndsTheRun) {
 }
 
 TEST_F(RunGame, BackgroundForegroundAndANewSurface) {
-    Run r = game("wait 2\nbackground\nwait 10\nforeground\nwait 1s\nsurface 1280 720\nwait 2\n"
+    Outcome r = game("wait 2\nbackground\nwait 10\nforeground\nwait 1s\nsurface 1280 720\nwait 2\n"
                  "screenshot " + dir + "/shot.png\ndump\nquit\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> t = trace();
@@ -201,7 +201,7 @@ TEST_F(RunGame, BackgroundForegroundAndANewSurface) {
 
 TEST_F(RunGame, FramesLimitEndsAHeadlessRunWithoutAScript) {
     writeFile(dir + "/unused", "");
-    Run r = run({ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data", "--frames", "12", "--trace",
+    Outcome r = spawn({ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data", "--frames", "12", "--trace",
                  dir + "/trace.jsonl", "--seed", "7", "--level", "3"},
                 dir);
     EXPECT_EQ(r.status, 0) << r.err;
