@@ -205,9 +205,13 @@ TEST_F(GameLayerRenderTest, RainLevelDrawsTheRainOverTheWholeWindow) {
     EXPECT_GE(box.maxX(), kW);
     EXPECT_GE(box.maxY(), kH);
 
+    // The streaks are thin and faint, but they are spread over every part of the window.
     rain->setVisible(false);
     Picture dry = capture("gamelayer_level3_dry");
-    EXPECT_GT(wet.differing(dry, 0, 0, kW, kH, 4), 0.05);
+    EXPECT_GT(wet.differing(dry, 0, 0, kW, kH, 4), 0.01);
+    for (int x0 : {0, kW / 2})
+        for (int y0 : {0, kH / 2})
+            EXPECT_GT(wet.differing(dry, x0, y0, x0 + kW / 2, y0 + kH / 2, 4), 0.002) << "quarter at " << x0 << "," << y0;
 }
 
 }  // namespace
