@@ -1,0 +1,212 @@
+// 5,000 sprites of one atlas per frame, headless (SDL offscreen, EGL on
+// Mesa): through one SpriteBatch of the engine, and side by side in the same
+// run the same 5,000 textured quads through SDL2's own SDL_Renderer on its
+// OpenGL ES 2 backend. Every measured frame on both sides ends with a
+// one-pixel read-back, because Mesa defers the drawing until something
+// needs its result. The ratio of the two frame times is printed at the end.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteBatch.h"
+#include "engine/platform/desktop/GLSurface.h"
+#include "engine/render/GL.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+using namespace zv;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 480;
+constexpr int kSpriteSize = 24;  // points = pixels at content scale 1
+constexpr int kAtlasFrames = 4;  // frames along each side of the atlas
+
+struct Placement {
+    float x, y, degrees;
+    int frame;
+};
+
+// The same pseudo-random placements for both sides.
+std::vector<Placement> placements(int count) {
+    std::vector<Placement> out;
+    unsigned seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8 & 0xFFFF; };
+    for (int i = 0; i < count; ++i)
+        out.push_back({static_cast<float>(next() % kWidth), static_cast<float>(next() % kHeight),
+                       static_cast<float>(next() % 360), static_cast<int>(next() % (kAtlasFrames * kAtlasFrames))});
+    return out;
+}
+
+// A 96 x 96 atlas of sixteen 24-pixel discs in different colours, with soft edges.
+const std::string& atlasPath() {
+    static std::string path = [] {
+        char dir[] = "/tmp/zv-bench-render-XXXXXX";
+        std::string folder = mkdtemp(dir) ? dir : "/tmp";
+        Image atlas;
+        atlas.width = atlas.height = kSpriteSize * kAtlasFrames;
+        atlas.hasAlpha = true;
+        atlas.pixels.resize(static_cast<size_t>(atlas.width) * atlas.height * 4);
+        for (int y = 0; y < atlas.height; ++y)
+            for (int x = 0; x < atlas.width; ++x) {
+                int frame = (y / kSpriteSize) * kAtlasFrames + x / kSpriteSize;
+                float dx = x % kSpriteSize - 11.5f, dy = y % kSpriteSize - 11.5f;
+                float edge = std::fmin(1.0f, std::fmax(0.0f, 12.0f - std::sqrt(dx * dx + dy * dy)));
+                uint8_t* p = &atlas.pixels[(static_cast<size_t>(y) * atlas.width + x) * 4];
+                p[0] = static_cast<uint8_t>(60 + frame * 12);
+                p[1] = static_cast<uint8_t>(255 - frame * 10);
+                p[2] = static_cast<uint8_t>(frame * 16);
+                p[3] = static_cast<uint8_t>(255 * edge);
+            }
+        std::string file = folder + "/atlas.png";
+        std::string error;
+        if (!writePNG(file, atlas, &error)) std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return file;
+    }();
+    return path;
+}
+
+double gEngineMs = 0;
+double gSdlMs = 0;
+
+void BM_SpriteBatch(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    GLSurface surface;
+    GLSurface::Options options;
+    options.headless = true;
+    options.vsync = false;
+    options.widthPixels = kWidth;
+    options.heightPixels = kHeight;
+    std::string error;
+    if (!surface.open(options, &error)) {
+        state.SkipWithError(("no GL surface: " + error).c_str());
+        return;
+    }
+    Director& director = Director::shared();
+    director.purge();
+    director.setContentScaleFactor(1);
+    director.setDesignResolutionSize(kWidth, kHeight);
+    director.setFrameSize(kWidth, kHeight);
+    Renderer renderer;
+    director.setRenderer(&renderer);
+    TextureCache::shared().removeAllTextures();
+    Texture2D* atlas = TextureCache::shared().addImage(atlasPath());
+    if (!atlas) {
+        state.SkipWithError("no atlas");
+        return;
+    }
+    Scene* scene = Scene::create();
+    SpriteBatch* batch = SpriteBatch::createWithTexture(atlas);
+    scene->addChild(batch);
+    for (const Placement& p : placements(count)) {
+        Rect rect(static_cast<float>(p.frame % kAtlasFrames * kSpriteSize),
+                  static_cast<float>(p.frame / kAtlasFrames * kSpriteSize), kSpriteSize, kSpriteSize);
+        Sprite* sprite = Sprite::createWithTexture(atlas, rect);
+        sprite->setPosition(p.x, p.y);
+        sprite->setRotation(p.degrees);
+        batch->addChild(sprite);
+    }
+    director.runWithScene(scene);
+    AutoreleasePool::shared().drain();
+    unsigned char pixel[4];
+    for (auto _ : state) {
+        director.drawScene();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        surface.swap();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = renderer.drawCallsLastFrame();
+    state.counters["quads"] = renderer.quadsLastFrame();
+    director.purge();
+    director.setRenderer(nullptr);
+    TextureCache::shared().removeAllTextures();
+    AutoreleasePool::shared().drain();
+}
+
+void BM_SdlRenderer(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Texture* atlas = sdl ? IMG_LoadTexture(sdl, atlasPath().c_str()) : nullptr;
+    SDL_RendererInfo info{};
+    if (sdl) SDL_GetRendererInfo(sdl, &info);
+    if (!atlas || std::string(info.name) != "opengles2") {
+        state.SkipWithError((std::string("no opengles2 SDL_Renderer: ") + SDL_GetError()).c_str());
+    } else {
+        SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+        std::vector<Placement> places = placements(count);
+        unsigned char pixel[4];
+        SDL_Rect one{0, 0, 1, 1};
+        for (auto _ : state) {
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            for (const Placement& p : places) {
+                SDL_Rect src{p.frame % kAtlasFrames * kSpriteSize, p.frame / kAtlasFrames * kSpriteSize, kSpriteSize,
+                             kSpriteSize};
+                // SDL counts y from the top; the engine from the bottom.
+                SDL_FRect dst{p.x - kSpriteSize / 2.0f, kHeight - p.y - kSpriteSize / 2.0f, kSpriteSize, kSpriteSize};
+                SDL_RenderCopyExF(sdl, atlas, &src, &dst, p.degrees, nullptr, SDL_FLIP_NONE);
+            }
+            SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+            SDL_RenderPresent(sdl);
+        }
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    if (atlas) SDL_DestroyTexture(atlas);
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+BENCHMARK(BM_SpriteBatch)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SdlRenderer)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Keeps the per-frame times of the 5,000-sprite runs for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+            double ms = run.GetAdjustedRealTime();  // in the benchmark's unit (ms)
+            std::string name = run.benchmark_name();
+            if (name.find("/5000") == std::string::npos) continue;
+            if (name.rfind("BM_SpriteBatch", 0) == 0) gEngineMs = ms;
+            if (name.rfind("BM_SdlRenderer", 0) == 0) gSdlMs = ms;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (gEngineMs > 0 && gSdlMs > 0)
+        std::printf("5000 sprites: engine %.2f ms a frame, SDL_Renderer %.2f ms a frame; SDL time / engine time = %.2f\n",
+                    gEngineMs, gSdlMs, gSdlMs / gEngineMs);
+    benchmark::Shutdown();
+    return 0;
+}
