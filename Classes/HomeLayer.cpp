@@ -1,9 +1,12 @@
 #include "Classes/HomeLayer.h"
 
+#include "Classes/LevelMenu.h"
 #include "engine/director/Director.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "jni/ServiceBridge.h"
 
 namespace {
@@ -34,7 +37,16 @@ bool HomeLayer::setup() {
     zv::Label* title = zv::Label::create("Zoomvale", "aaaiight!", kTitleSize);
     title->setPosition(win.width / 2, win.height / 2);
     addChild(title, 1);
+    // Every sprite frame of the game comes from this one sheet.
+    zv::SpriteFrameCache::shared().addSpriteFramesWithFile("main.plist");
+    setTouchEnabled(true);
     return true;
+}
+
+void HomeLayer::touchesBegan(const zv::TouchSet&) {
+    zv::Director::shared().replaceScene(
+        zv::TransitionScene::create(zv::TransitionKind::CrossFade, 0.7f, LevelMenu::scene()));
+    setTouchEnabled(false);
 }
 
 void HomeLayer::keyBackClicked() {
