@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
 
 using namespace zv;
 
@@ -56,6 +58,19 @@ void PhysicsDebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& col
 }
 
 void PhysicsDebugDraw::render(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    // Drawn with "ShaderPosition_uColor" once the GL renderer exists.
+    // One draw call per run of segments of the same colour.
+    std::vector<float> run;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        run.insert(run.end(), {line.a.x, line.a.y, line.b.x, line.b.y});
+        const bool last = i + 1 == lines_.size();
+        const b2Color& c = line.color;
+        if (last || lines_[i + 1].color.r != c.r || lines_[i + 1].color.g != c.g || lines_[i + 1].color.b != c.b ||
+            lines_[i + 1].color.a != c.a) {
+            renderer.drawVertexArrays(kShaderPositionUColor, nodeToWorld, GL_LINES, run.data(), nullptr,
+                                      static_cast<int>(run.size() / 2), nullptr, Color4F{c.r, c.g, c.b, c.a});
+            run.clear();
+        }
+    }
     lines_.clear();
 }

@@ -13,6 +13,8 @@
 #include "engine/actions/RotateBy.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
 // Box2D: the game was designed on 2.2.1; with Debian's 2.4 the calls map as
@@ -29,10 +31,8 @@ constexpr float kMargin = 20;    // no key point comes nearer the window's top o
 constexpr float kTextureSize = 512;
 constexpr float kSegmentWidth = 20;  // points per sub-segment of the hill line, at least
 
-// GL enums for the ground texture (the terrain does not include GL itself).
-constexpr unsigned kGlLinear = 0x2601;
-constexpr unsigned kGlRepeat = 0x2901;
-constexpr unsigned kGlClampToEdge = 0x812F;
+// The strip is handed to GL as tightly packed float pairs.
+static_assert(sizeof(Vec2) == 2 * sizeof(float), "Vec2 arrays must be packed (x, y) floats");
 
 /// Hill shape of a level, by its place within the chapter (level mod 10).
 struct HillProfile {
@@ -132,7 +132,7 @@ bool terrain::initWithWorld(b2World* w, bool night) {
     if (nightMode) hillSprite = Sprite::create("hillnight.png");
     hillSprite->setTextureRect(Rect(0, 0, kTextureSize, kTextureSize));
     if (Texture2D* texture = hillSprite->getTexture())
-        texture->setTexParameters({kGlLinear, kGlLinear, kGlRepeat, kGlClampToEdge});
+        texture->setTexParameters({GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_CLAMP_TO_EDGE});
     firstVisibleKey = -1;
     lastVisibleKey = -1;
     itemBatch = SpriteBatch::create("main.png");
@@ -518,5 +518,14 @@ void terrain::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         Log::error("Assert error: Classes/terrain function:draw line:363");
         return;
     }
-    // The strip is drawn from the terrain's own arrays once the GL renderer exists.
+    // One draw call from the terrain's own arrays, after whatever the renderer
+    // has batched so far; the items in `itemBatch` are drawn on top.
+    Texture2D* texture = hillSprite ? hillSprite->getTexture() : nullptr;
+    if (texture && stripVertexCount > 0)
+        renderer.drawVertexArrays(getShaderProgram(), nodeToWorld, GL_TRIANGLE_STRIP, &stripVertices[0].x,
+                                  &stripTexCoords[0].x, stripVertexCount, texture, Color4F{1, 1, 1, 1});
+    if (debugDraw && world) {
+        world->DebugDraw();
+        debugDraw->render(renderer, nodeToWorld);
+    }
 }
