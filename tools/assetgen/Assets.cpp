@@ -25,17 +25,17 @@ int pixelsFor(double points, double scale, bool powerOfTwo) {
 const std::vector<ImageSpec>& imageSpecs() {
     static const std::vector<ImageSpec> specs = {
         // Full-window pictures.
-        {"home.jpg", 800, 480, Format::Jpeg, false, drawHome},
-        {"story.jpg", 800, 480, Format::Jpeg, false, drawStory},
-        {"tut.jpg", 800, 480, Format::Jpeg, false, drawTutorial},
-        {"missioncleared.jpg", 800, 480, Format::Jpeg, false, drawMissionCleared},
-        {"missionfailed.jpg", 800, 480, Format::Jpeg, false, drawMissionFailed},
-        {"background.png", 800, 480, Format::Png, false, drawSky},
+        {"home.jpg", 800, 480, Format::Jpeg, false, drawHome, true},
+        {"story.jpg", 800, 480, Format::Jpeg, false, drawStory, true},
+        {"tut.jpg", 800, 480, Format::Jpeg, false, drawTutorial, true},
+        {"missioncleared.jpg", 800, 480, Format::Jpeg, false, drawMissionCleared, true},
+        {"missionfailed.jpg", 800, 480, Format::Jpeg, false, drawMissionFailed, true},
+        {"background.png", 800, 480, Format::Png, false, drawSky, true},
         {"hud.png", 800, 60, Format::Png, false, drawHud},
         // Repeating textures.
         {"backTerrain.png", 1024, 256, Format::Png, true, drawBackTerrain},
-        {"hill.png", 512, 512, Format::Png, true, drawHillDay},
-        {"hillnight.png", 512, 512, Format::Png, true, drawHillNight},
+        {"hill.png", 512, 512, Format::Png, true, drawHillDay, true},
+        {"hillnight.png", 512, 512, Format::Png, true, drawHillNight, true},
         {"rain.png", 256, 256, Format::Png, true, drawRain},
         {"snowTile.png", 256, 256, Format::Png, true, drawSnow},
         // Menu items.

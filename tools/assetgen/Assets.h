@@ -30,6 +30,9 @@ struct ImageSpec {
     Format format = Format::Png;
     bool repeats = false;
     DrawFn draw = nullptr;
+    /// Covers every pixel: the PNG has no alpha channel, so the game keeps
+    /// its full colour depth.
+    bool opaque = false;
 };
 const std::vector<ImageSpec>& imageSpecs();
 

@@ -19,9 +19,9 @@ Rgba mix(const Rgba& a, const Rgba& b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Canvas::Canvas(int pixelWidth, int pixelHeight, double pointWidth, double pointHeight)
-    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), width_(pointWidth), height_(pointHeight) {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+Canvas::Canvas(int pixelWidth, int pixelHeight, double pointWidth, double pointHeight, bool opaque)
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), width_(pointWidth), height_(pointHeight), opaque_(opaque) {
+    surface_ = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     cr_ = cairo_create(surface_);
     cairo_scale(cr_, scaleX(), scaleY());
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
@@ -37,7 +37,7 @@ void Canvas::blend(uint32_t* px, const Rgba& c) {
     double a = std::clamp(c.a, 0.0, 1.0);
     if (a <= 0.0) return;
     uint32_t d = *px;
-    double da = ((d >> 24) & 255) / 255.0;
+    double da = opaque_ ? 1.0 : ((d >> 24) & 255) / 255.0;
     double dr = ((d >> 16) & 255) / 255.0, dg = ((d >> 8) & 255) / 255.0, db = (d & 255) / 255.0;
     // Premultiplied "over".
     double oa = a + da * (1 - a);
@@ -48,6 +48,35 @@ void Canvas::blend(uint32_t* px, const Rgba& c) {
     uint32_t qa = q(oa);
     auto qc = [&](double v) { return std::min(q(v), qa); };
     *px = (qa << 24) | (qc(orr) << 16) | (qc(og) << 8) | qc(ob);
+}
+
+void Canvas::ditherTo4Bits() {
+    static const int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                     {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
+                                     {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
+                                     {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < pixelHeight_; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < pixelWidth_; ++x) {
+            uint32_t p = row[x];
+            int a = opaque_ ? 255 : static_cast<int>((p >> 24) & 255);
+            if (a == 0) continue;
+            double t = (kBayer[y & 7][x & 7] + 0.5) / 64.0 - 0.5;
+            auto level = [&](double v) { return std::clamp(static_cast<int>(std::lround(v / 17.0 + t)), 0, 15) * 17; };
+            int qa = opaque_ ? 255 : level(a);
+            uint32_t out = static_cast<uint32_t>(qa) << 24;
+            for (int shift : {16, 8, 0}) {
+                double straight = ((p >> shift) & 255) * 255.0 / a;
+                long c = std::lround(level(straight) * qa / 255.0);
+                out |= static_cast<uint32_t>(std::clamp(c, 0L, 255L)) << shift;
+            }
+            row[x] = out;
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
 }
 
 bool makeParentDirs(const std::string& path) {

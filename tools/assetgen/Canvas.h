@@ -22,8 +22,9 @@ Rgba mix(const Rgba& a, const Rgba& b, double t);
 /// sees the pixel size, so one routine serves every asset set.
 class Canvas {
 public:
-    /// pixelWidth x pixelHeight pixels showing pointWidth x pointHeight points.
-    Canvas(int pixelWidth, int pixelHeight, double pointWidth, double pointHeight);
+    /// pixelWidth x pixelHeight pixels showing pointWidth x pointHeight
+    /// points; an opaque canvas has no alpha channel (and its PNG none).
+    Canvas(int pixelWidth, int pixelHeight, double pointWidth, double pointHeight, bool opaque = false);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -45,6 +46,12 @@ public:
     template <class F>
     void shadeRect(double x0, double y0, double x1, double y1, F f);
 
+    /// Rounds every channel to 4 bits with an ordered dither. The game loads
+    /// its images with alpha as RGBA 4-4-4-4; quantised here the dither
+    /// survives that and gradients show no bands. The 8 x 8 pattern repeats
+    /// seamlessly in textures whose sides are powers of two.
+    void ditherTo4Bits();
+
     /// PNG through cairo (no time stamps, so runs give the same bytes).
     bool writePng(const std::string& path) const;
     /// Baseline JPEG of the opaque picture, quality 1..100.
@@ -59,6 +66,7 @@ private:
     int pixelHeight_ = 0;
     double width_ = 0;
     double height_ = 0;
+    bool opaque_ = false;
 };
 
 template <class F>

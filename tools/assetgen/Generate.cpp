@@ -14,8 +14,9 @@ namespace assetgen {
 std::unique_ptr<Canvas> renderImage(const ImageSpec& spec, const AssetSet& set) {
     int pw = pixelsFor(spec.w, set.scale, spec.repeats);
     int ph = pixelsFor(spec.h, set.scale, spec.repeats);
-    auto canvas = std::make_unique<Canvas>(pw, ph, spec.w, spec.h);
+    auto canvas = std::make_unique<Canvas>(pw, ph, spec.w, spec.h, spec.opaque);
     spec.draw(*canvas);
+    if (spec.format == Format::Png && !spec.opaque) canvas->ditherTo4Bits();
     return canvas;
 }
 
@@ -60,6 +61,7 @@ std::string writeSheet(const AssetSet& set, const std::string& dir) {
         cairo_rectangle(cr, placed[i].x, placed[i].y, placed[i].w, placed[i].h);
         cairo_fill(cr);
     }
+    sheet.ditherTo4Bits();
     if (!sheet.writePng(dir + "/main.png")) return dir + "/main.png: cannot write the file";
     if (!writeText(dir + "/main.plist", atlasPlist(names, placed, "main.png", sw, sh)))
         return dir + "/main.plist: cannot write the file";
