@@ -56,7 +56,7 @@ TEST_F(PauseTest, PauseSwapsTheHudAndStopsTheDirectorAfterTheFade) {
     EXPECT_TRUE(layer->isPaused());
     EXPECT_FALSE(coinDisplayShown(layer));
     EXPECT_EQ(pauseImage(layer), "Menu/playhud.png");
-    LayerColor* overlay = layer->getPauseLayer();
+    RefPtr<LayerColor> overlay(layer->getPauseLayer());
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->getParent(), layer);
     EXPECT_EQ(overlay->getZOrder(), 3);
