@@ -87,12 +87,28 @@ void drawHill(Canvas& c, const HillPalette& pal) {
 }  // namespace
 
 void drawSky(Canvas& c) {
-    paintSky(c.cr(), c.width(), c.height());
+    cairo_t* cr = c.cr();
+    paintSky(cr, c.width(), c.height());
+    // A pale daytime moon; the night levels tint the sky deep blue and it
+    // becomes the moon of the night.
+    const double mx = 448, my = 66, mr = 24;
+    cairo_arc(cr, mx, my, mr * 1.8, 0, 2 * M_PI);
+    setRadial(cr, mx, my, mr, mx, my, mr * 1.8, {{0, 0xffffff, 0.22}, {1, 0xffffff, 0.0}});
+    cairo_fill(cr);
+    cairo_arc(cr, mx, my, mr, 0, 2 * M_PI);
+    setRadial(cr, mx - mr * 0.3, my - mr * 0.3, mr * 0.2, mx, my, mr, {{0, 0xffffff, 0.8}, {1, 0xeef4ff, 0.68}});
+    cairo_fill(cr);
+    const double craters[][3] = {{-8, -6, 5}, {7, 4, 6.5}, {-4, 10, 3.5}, {10, -9, 3}};
+    for (const auto& k : craters) {
+        cairo_arc(cr, mx + k[0], my + k[1], k[2], 0, 2 * M_PI);
+        setColor(cr, 0xc8d6ea, 0.6);
+        cairo_fill(cr);
+    }
     // Two copies of this picture lie side by side, so the clouds wrap around.
     shadeClouds(c,
                 {{90, 70, 170, 56, 1, 1.0},
                  {330, 140, 120, 40, 2, 0.95},
-                 {560, 60, 210, 64, 3, 1.0},
+                 {610, 56, 190, 60, 3, 1.0},
                  {760, 170, 140, 44, 4, 0.9},
                  {210, 230, 110, 34, 5, 0.85},
                  {470, 255, 150, 40, 6, 0.8},
