@@ -1,0 +1,190 @@
+// The desktop host's event handling on a real (offscreen) SDL window: mouse
+// and finger events become touches in design points, the keys and window
+// events reach the back key, the application and the frame loop.
+#include "engine/platform/desktop/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/desktop/GLSurface.h"
+
+namespace {
+
+class RecordingLayer : public zv::Layer {
+public:
+    RecordingLayer() {
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+    }
+    void touchesBegan(const zv::TouchSet& t) override { note("began", t); }
+    void touchesMoved(const zv::TouchSet& t) override { note("moved", t); }
+    void touchesEnded(const zv::TouchSet& t) override { note("ended", t); }
+    void touchesCancelled(const zv::TouchSet& t) override { note("cancelled", t); }
+    void keyBackClicked() override { log.push_back("back"); }
+
+    std::vector<std::string> log;
+
+private:
+    void note(const char* phase, const zv::TouchSet& touches) {
+        for (zv::Touch* t : touches)
+            log.push_back(std::string(phase) + " " + std::to_string(t->getId()) + " " +
+                          std::to_string(int(t->getLocation().x)) + "," + std::to_string(int(t->getLocation().y)));
+    }
+};
+
+class RecordingApp : public zv::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {
+        log.push_back("background");
+        zv::Director::shared().stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        log.push_back("foreground");
+        zv::Director::shared().startAnimation();
+    }
+    std::vector<std::string> log;
+};
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zv::GLSurface::Options o;
+        std::string error;
+        // A window on SDL's offscreen driver: it has window events, no display.
+        ASSERT_TRUE(surface.open(o, &error)) << error;
+        zv::Director& d = zv::Director::shared();
+        d.purge();
+        d.setFrameSize(float(surface.widthPixels()), float(surface.heightPixels()));
+        d.setDesignResolutionSize(800, 480);
+        d.setRenderer(nullptr);
+        d.startAnimation();
+        zv::Scene* scene = zv::Scene::create();
+        layer = new RecordingLayer();
+        scene->addChild(layer);
+        layer->release();
+        d.runWithScene(scene);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        zv::Director::shared().purge();
+        zv::Director::shared().startAnimation();
+        surface.close();
+    }
+
+    void push(SDL_Event e) { SDL_PushEvent(&e); }
+    SDL_Event mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    SDL_Event key(SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        return e;
+    }
+    SDL_Event window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    }
+    /// Runs `frames` host frames; returns the director frames that ran.
+    unsigned runFrames(zv::DesktopHost& host, unsigned long frames) {
+        unsigned before = zv::Director::shared().getTotalFrames();
+        unsigned long stopAt = host.frameCount() + frames;
+        host.run([&](double) { return host.frameCount() < stopAt; });
+        return zv::Director::shared().getTotalFrames() - before;
+    }
+
+    zv::GLSurface surface;
+    RecordingLayer* layer = nullptr;
+};
+
+TEST_F(DesktopHostTest, MouseFingersAndKeysBecomeTouchesAndTheBackKey) {
+    zv::DesktopHost host(surface, {});
+    push(mouse(SDL_MOUSEBUTTONDOWN, 200, 120));
+    push(mouse(SDL_MOUSEMOTION, 210, 130));
+    push(mouse(SDL_MOUSEBUTTONUP, 210, 130));
+    push(mouse(SDL_MOUSEMOTION, 300, 300));  // no button held: nothing
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 77;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    push(finger);
+    finger.type = SDL_FINGERUP;
+    push(finger);
+    push(key(SDLK_ESCAPE));
+    push(key(SDLK_BACKSPACE));
+    push(key(SDLK_AC_BACK));
+    SDL_Event repeat = key(SDLK_ESCAPE);
+    repeat.key.repeat = 1;
+    push(repeat);
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, (std::vector<std::string>{"began 0 200,360", "moved 0 210,350", "ended 0 210,350",
+                                                    "began 1 400,360", "ended 1 400,360", "back", "back", "back"}));
+}
+
+TEST_F(DesktopHostTest, FocusLossSendsTheAppToTheBackgroundAndTheLoopStops) {
+    RecordingApp app;
+    zv::DesktopHost host(surface, {});
+    push(mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
+    runFrames(host, 1);
+    push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    push(window(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_EQ(runFrames(host, 3), 0u) << "events come first: not even the frame of the event runs";
+    EXPECT_TRUE(host.isInBackground());
+    EXPECT_EQ(layer->log.back(), "cancelled 0 100,380") << "a held touch is cancelled";
+    push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(window(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_EQ(runFrames(host, 2), 2u);
+    EXPECT_EQ(app.log, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(DesktopHostTest, HeadlessIgnoresFocusAndCountsFixedFrames) {
+    RecordingApp app;
+    zv::DesktopHost::Options o;
+    o.headless = true;
+    o.maxFrames = 30;
+    zv::DesktopHost host(surface, o);
+    push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    double before = zv::Director::shared().getTotalTime();
+    host.run(nullptr);
+    EXPECT_TRUE(app.log.empty());
+    EXPECT_EQ(host.frameCount(), 30u);
+    EXPECT_NEAR(zv::Director::shared().getTotalTime() - before, 0.5, 1e-6);
+    EXPECT_NEAR(host.hostTime(), 0.5, 1e-9);
+}
+
+TEST_F(DesktopHostTest, QuitAndTheDirectorsEndStopTheLoop) {
+    zv::DesktopHost host(surface, {});
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    host.run(nullptr);
+    EXPECT_EQ(host.frameCount(), 0u);
+    zv::Director::shared().end();
+    host.run(nullptr);
+    EXPECT_EQ(host.frameCount(), 0u);
+}
+
+}  // namespace
