@@ -128,35 +128,4 @@ void drawLettering(cairo_t* cr, const std::string& text, double size, double cx,
     cairo_new_path(cr);
 }
 
-void drawCloud(cairo_t* cr, double cx, double cy, double w, double alpha) {
-    // Discs as (dx, dy, r) in units of the cloud's width.
-    static const double kDiscs[][3] = {{-0.30, 0.06, 0.17}, {-0.12, -0.08, 0.23}, {0.10, -0.13, 0.25},
-                                       {0.29, 0.00, 0.18},  {0.05, 0.08, 0.20},   {-0.20, 0.10, 0.14},
-                                       {0.22, 0.10, 0.13}};
-    auto path = [&](double grow, double oy) {
-        cairo_new_path(cr);
-        for (const auto& d : kDiscs) {
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, cx + d[0] * w, cy + d[1] * w * 0.8 + oy, d[2] * w + grow, 0, 2 * M_PI);
-        }
-    };
-    cairo_save(cr);
-    cairo_push_group(cr);
-    // Soft halo, then the bluish underside, then the white body offset upwards.
-    for (int i = 4; i >= 1; --i) {
-        path(w * 0.018 * i, 0);
-        setColor(cr, 0xffffff, 0.10);
-        cairo_fill(cr);
-    }
-    path(0, 0);
-    setColor(cr, 0xd8e8f6);
-    cairo_fill(cr);
-    path(-w * 0.02, -w * 0.035);
-    setColor(cr, 0xffffff);
-    cairo_fill(cr);
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-}
-
 }  // namespace assetgen

@@ -52,7 +52,4 @@ struct Lettering {
 };
 void drawLettering(cairo_t* cr, const std::string& text, double size, double cx, double cy, const Lettering& style);
 
-/// A fluffy cloud of overlapping discs, about `w` points wide, centred on (cx, cy).
-void drawCloud(cairo_t* cr, double cx, double cy, double w, double alpha = 1.0);
-
 }  // namespace assetgen

@@ -206,18 +206,12 @@ std::string writeGameplay(Library& lib, const std::string& path, bool night) {
     return page.writePng(path) ? "" : path + ": cannot write the file";
 }
 
-Canvas& page800() {
-    static thread_local std::unique_ptr<Canvas> page;
-    page = std::make_unique<Canvas>(static_cast<int>(W), static_cast<int>(H), W, H);
-    return *page;
-}
-
 std::string save(Canvas& page, const std::string& path) {
     return page.writePng(path) ? "" : path + ": cannot write the file";
 }
 
 std::string writeHome(Library& lib, const std::string& path) {
-    Canvas& page = page800();
+    Canvas page(static_cast<int>(W), static_cast<int>(H), W, H);
     cairo_t* cr = page.cr();
     draw(cr, lib.image("home.jpg"), {W / 2, H / 2});
     auto sz = [&](const char* n, bool height) { return height ? lib.h(n) : lib.w(n); };
@@ -248,7 +242,7 @@ std::string writeHome(Library& lib, const std::string& path) {
 }
 
 std::string writeLevelSelect(Library& lib, const std::string& path, int stars, bool locked) {
-    Canvas& page = page800();
+    Canvas page(static_cast<int>(W), static_cast<int>(H), W, H);
     cairo_t* cr = page.cr();
     draw(cr, lib.image("background.png"), {W / 2, H / 2});
     const double arrowW = lib.w("Menu/playhud.png"), backH = lib.h("Menu/back.png");
@@ -273,7 +267,7 @@ std::string writeLevelSelect(Library& lib, const std::string& path, int stars, b
 }
 
 std::string writeResults(Library& lib, const std::string& path, bool promoted) {
-    Canvas& page = page800();
+    Canvas page(static_cast<int>(W), static_cast<int>(H), W, H);
     cairo_t* cr = page.cr();
     draw(cr, lib.image("missioncleared.jpg"), {W / 2, H / 2});
     const double hudH = lib.h("hud.png"), hudY = H - hudH / 3;
@@ -308,7 +302,7 @@ std::string writeResults(Library& lib, const std::string& path, bool promoted) {
 }
 
 std::string writeFailed(Library& lib, const std::string& path) {
-    Canvas& page = page800();
+    Canvas page(static_cast<int>(W), static_cast<int>(H), W, H);
     cairo_t* cr = page.cr();
     draw(cr, lib.image("missionfailed.jpg"), {W / 2, H / 2});
     const double hudY = H - lib.h("hud.png") / 3, homeH = lib.h("Menu/home.png"), retryW = lib.w("Menu/retry.png");
@@ -321,7 +315,7 @@ std::string writeFailed(Library& lib, const std::string& path) {
 }
 
 std::string writeAchievements(Library& lib, const std::string& path) {
-    Canvas& page = page800();
+    Canvas page(static_cast<int>(W), static_cast<int>(H), W, H);
     cairo_t* cr = page.cr();
     draw(cr, lib.image("background.png"), {W / 2, H / 2});
     const double pos[6][2] = {{W / 4, 3 * H / 4}, {W / 2, 3 * H / 4}, {3 * W / 4, 3 * H / 4},
@@ -338,7 +332,7 @@ std::string writeAchievements(Library& lib, const std::string& path) {
 }
 
 std::string writeTutorial(Library& lib, const std::string& path) {
-    Canvas& page = page800();
+    Canvas page(static_cast<int>(W), static_cast<int>(H), W, H);
     cairo_t* cr = page.cr();
     draw(cr, lib.image("tut.jpg"), {W / 2, H / 2});
     text(cr, "Tap To Continue", 30, W / 2, 50, 0x373737, 1);

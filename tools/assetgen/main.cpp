@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     for (const auto& f : failures) std::fprintf(stderr, "zv_assetgen: %s\n", f.c_str());
     if (!failures.empty()) return 1;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("zv_assetgen: %zu jobs written to %s in %.1f s on %d threads\n", tasks.size(), out.c_str(),
+    std::printf("zv_assetgen: %zu jobs done in %s, %.1f s on %d threads\n", tasks.size(), out.c_str(),
                 seconds, jobs);
     return 0;
 }
