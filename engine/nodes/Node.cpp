@@ -117,18 +117,21 @@ Rect Node::boundingBox() const {
 }
 
 AffineTransform Node::nodeToParentTransform() const {
-    // Translate to the position, rotate clockwise, scale, then move the anchor
-    // to the origin.
+    // Scale and rotate (clockwise) about the anchor, which sits at the
+    // position. A node that ignores its anchor for positioning (layers,
+    // scenes) has its lower left corner at the position, but still scales and
+    // turns about its anchor, so a zoomed layer grows from its centre.
     float radians = -rotation_ * static_cast<float>(M_PI) / 180.0f;
     float c = std::cos(radians), s = std::sin(radians);
-    Vec2 anchor = ignoreAnchor_ ? Vec2() : getAnchorPointInPoints();
+    Vec2 anchor = getAnchorPointInPoints();
+    Vec2 pivot = ignoreAnchor_ ? position_ + anchor : position_;
     AffineTransform t;
     t.a = c * scaleX_;
     t.b = s * scaleX_;
     t.c = -s * scaleY_;
     t.d = c * scaleY_;
-    t.tx = position_.x - (t.a * anchor.x + t.c * anchor.y);
-    t.ty = position_.y - (t.b * anchor.x + t.d * anchor.y);
+    t.tx = pivot.x - (t.a * anchor.x + t.c * anchor.y);
+    t.ty = pivot.y - (t.b * anchor.x + t.d * anchor.y);
     return t;
 }
 

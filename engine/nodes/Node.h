@@ -71,7 +71,8 @@ public:
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
     /// When set, the node's lower left corner sits at its position whatever
-    /// the anchor (layers and scenes start this way).
+    /// the anchor, while scale and rotation still pivot about the anchor
+    /// (layers and scenes start this way).
     void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     /// Size at scale 1, in points.

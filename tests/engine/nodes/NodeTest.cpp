@@ -158,3 +158,25 @@ TEST_F(NodeTest, ActionCallbacksMayRemoveSiblingsAndStopTheirActions) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(NodeTest, LayerPlacedByItsCornerZoomsAboutItsCentre) {
+    Layer* layer = Layer::create();  // 800 x 480, anchor in the middle
+    scene->addChild(layer);
+    layer->setPosition(0, 0);
+    Vec2 corner = layer->convertToWorldSpace({0, 0});
+    EXPECT_NEAR(corner.x, 0, 1e-3);
+    EXPECT_NEAR(corner.y, 0, 1e-3);
+    layer->setScale(1.5f);
+    Vec2 centre = layer->convertToWorldSpace({400, 240});
+    EXPECT_NEAR(centre.x, 400, 1e-3);
+    EXPECT_NEAR(centre.y, 240, 1e-3);
+    corner = layer->convertToWorldSpace({0, 0});
+    EXPECT_NEAR(corner.x, -200, 1e-3);
+    EXPECT_NEAR(corner.y, -120, 1e-3);
+}
+
+}  // namespace
+}  // namespace zv
