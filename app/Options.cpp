@@ -1,7 +1,6 @@
 #include "app/Options.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -9,7 +8,7 @@
 namespace {
 
 constexpr int kMaxSurfaceSide = 16384;  // pixels
-constexpr int kLevelCount = 30;
+constexpr int kLevelCount = 30;  // level indexes 0..29, as LevelManager counts them
 
 bool toLong(const std::string& text, long& out) {
     if (text.empty()) return false;
