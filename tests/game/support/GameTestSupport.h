@@ -18,8 +18,9 @@
 
 namespace zv::test {
 
-/// A frame of "main.plist" and its size in points, as the asset generator
-/// draws it at scale 1 (used when the real sheet cannot be loaded).
+/// A frame of "main.plist" and its size in points, as tools/assetgen draws it
+/// for the "ipad" set (scale 1); used when the real sheet cannot be loaded.
+/// Tests should read sizes from the frames, not from this table.
 struct FrameSize {
     const char* name;
     float width;
@@ -29,9 +30,9 @@ struct FrameSize {
 inline constexpr FrameSize kGameFrames[] = {
     {"car_00.png", 60, 36},     {"car_01.png", 60, 36},    {"car_02.png", 60, 36},
     {"car_03.png", 60, 36},     {"car_04.png", 60, 36},    {"coinfront.png", 24, 24},
-    {"x.png", 20, 20},          {"flag.png", 40, 60},      {"bar.png", 140, 12},
-    {"rocket.png", 36, 36},     {"block_stone.png", 44, 44}, {"standbreak.png", 22, 22},
-    {"stonebreak.png", 16, 16}, {"blockdust.png", 40, 30}, {"pipe.png", 20, 20},
+    {"x.png", 18, 18},          {"flag.png", 40, 60},      {"bar.png", 140, 12},
+    {"rocket.png", 36, 36},     {"block_stone.png", 44, 44}, {"standbreak.png", 26, 22},
+    {"stonebreak.png", 16, 14}, {"blockdust.png", 40, 32}, {"pipe.png", 16, 140},
     {"mainbar.png", 300, 50},   {"starempty.png", 48, 48}, {"starfill.png", 48, 48},
     {"lock.png", 64, 80},       {"clear.png", 160, 80},
 };
