@@ -3,7 +3,9 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -85,6 +87,10 @@ bool makeParentDirs(const std::string& path) {
     if (parent.empty()) return true;
     std::filesystem::create_directories(parent, ec);
     return !ec;
+}
+
+std::string writeFailure(const std::string& path) {
+    return path + ": cannot write the file (" + std::strerror(errno ? errno : EIO) + ")";
 }
 
 bool Canvas::writePng(const std::string& path) const {

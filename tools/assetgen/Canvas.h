@@ -88,5 +88,7 @@ void Canvas::shadeRect(double x0, double y0, double x1, double y1, F f) {
 
 /// Creates the directories of a file path; false on failure.
 bool makeParentDirs(const std::string& path);
+/// "<path>: cannot write the file (<reason from errno>)".
+std::string writeFailure(const std::string& path);
 
 }  // namespace assetgen

@@ -62,9 +62,9 @@ std::string writeSheet(const AssetSet& set, const std::string& dir) {
         cairo_fill(cr);
     }
     sheet.ditherTo4Bits();
-    if (!sheet.writePng(dir + "/main.png")) return dir + "/main.png: cannot write the file";
+    if (!sheet.writePng(dir + "/main.png")) return writeFailure(dir + "/main.png");
     if (!writeText(dir + "/main.plist", atlasPlist(names, placed, "main.png", sw, sh)))
-        return dir + "/main.plist: cannot write the file";
+        return writeFailure(dir + "/main.plist");
     return "";
 }
 
@@ -78,7 +78,7 @@ void addImageTasks(const AssetSet& set, const std::string& root, std::vector<Tas
             std::string path = dir + "/" + spec.name;
             auto canvas = renderImage(spec, set);
             bool ok = spec.format == Format::Jpeg ? canvas->writeJpeg(path, kJpegQuality) : canvas->writePng(path);
-            return ok ? "" : path + ": cannot write the file";
+            return ok ? "" : writeFailure(path);
         });
     }
 }

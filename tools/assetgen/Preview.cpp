@@ -78,7 +78,7 @@ std::string writeTiles(const std::string& path, std::vector<Tile>& tiles) {
         cairo_restore(cr);
         label(cr, tiles[i].name, p.x, p.y + p.h + 12);
     }
-    return page.writePng(path) ? "" : path + ": cannot write the file";
+    return page.writePng(path) ? "" : writeFailure(path);
 }
 
 std::string writeContactSheet(const std::string& path) {

@@ -203,11 +203,11 @@ std::string writeGameplay(Library& lib, const std::string& path, bool night) {
         cairo_pattern_destroy(rp);
         cairo_restore(cr);
     }
-    return page.writePng(path) ? "" : path + ": cannot write the file";
+    return page.writePng(path) ? "" : writeFailure(path);
 }
 
 std::string save(Canvas& page, const std::string& path) {
-    return page.writePng(path) ? "" : path + ": cannot write the file";
+    return page.writePng(path) ? "" : writeFailure(path);
 }
 
 std::string writeHome(Library& lib, const std::string& path) {

@@ -64,7 +64,13 @@ int main(int argc, char** argv) {
         else if (arg == "--sets") setNames = split(value(), ',');
         else if (arg == "--no-images") images = false;
         else if (arg == "--no-shared") shared = false;
-        else if (arg == "--jobs") jobs = std::atoi(value().c_str());
+        else if (arg == "--jobs") {
+            jobs = std::atoi(value().c_str());
+            if (jobs < 1) {
+                std::fprintf(stderr, "zv_assetgen: --jobs needs a positive number\n");
+                return 2;
+            }
+        }
         else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -82,7 +88,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zv_assetgen: %s: cannot load the font\n", font.c_str());
         return 1;
     }
-    if (jobs < 1) jobs = 1;
+    if (jobs < 1) jobs = 1;  // hardware_concurrency() may not know
 
     if (!preview.empty()) {
         std::string error = assetgen::writePreviews(preview);

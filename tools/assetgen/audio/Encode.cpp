@@ -66,7 +66,7 @@ std::string writeMp3(const Pcm& pcm, int kbps, const std::string& path) {
     size_t tagSize = lame_get_lametag_frame(gf, tag.data(), tag.size());
     lame_close(gf);
     if (tagSize > 0 && tagSize <= out.size()) std::copy(tag.begin(), tag.begin() + tagSize, out.begin());
-    return writeBytes(path, out) ? "" : path + ": cannot write the file";
+    return writeBytes(path, out) ? "" : writeFailure(path);
 }
 
 std::string writeWav(const Pcm& pcm, const std::string& path) {
@@ -97,7 +97,7 @@ std::string writeWav(const Pcm& pcm, const std::string& path) {
         long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
         u16(static_cast<uint16_t>(static_cast<int16_t>(v)));
     }
-    return writeBytes(path, out) ? "" : path + ": cannot write the file";
+    return writeBytes(path, out) ? "" : writeFailure(path);
 }
 
 }  // namespace assetgen
