@@ -186,21 +186,21 @@ bool GameLayer::init() {
     coinCount = 0;
     zv::Texture2D::setDefaultAlphaPixelFormat(zv::PixelFormat::RGBA4444);
     lastCoinEffect = static_cast<unsigned>(-1);
-    touching = false;
+    isTouching = false;
     showTutorial = true;
     heehaaPlayed = false;
     levelManager = LevelManager::sharedLevelManager();
     initLevel();
-    finished = false;
+    isFinished = false;
     if (!levelManager->soundOff) {
         audio.setBackgroundMusicVolume(1.0f);
         audio.playBackgroundMusic("Unending_Moonwade.mp3", true);
     }
     loadGameplayResources();
     setupWorld();
-    paused = false;
+    isPaused = false;
 
-    ground = zv::RefPtr<terrain>::adopt(terrain::create(world.get(), night));
+    ground = zv::RefPtr<terrain>::adopt(terrain::create(world.get(), isNight));
     ground->setLevel(levelLength, rocketCount);
 
     // The distant hills: one image repeated sideways, bottom edge on the
@@ -224,38 +224,38 @@ bool GameLayer::init() {
     }
     ground->itemBatch->addChild(hero, kZCar);
 
-    levelOver = false;
+    isLevelOver = false;
     distance = 0;
     skyWrap1 = skyWrap2 = 0;
     buildHud();
-    if (!showStory && !villainActive) initVillain();
+    if (!showStory && !isVillainActive) initVillain();
     skyCoins.clear();
     buildCoinDisplay();
     buildSkyCoins();
-    if (night) {
+    if (isNight) {
         skyBackground1->setColor(Color3B(90, 90, 140));
         skyBackground2->setColor(Color3B(90, 90, 140));
         hillBackground->setColor(Color3B(70, 70, 120));
     }
-    if (raining) buildRain();
+    if (isRaining) buildRain();
     buildProgressIndicator();
     return true;
 }
 
 void GameLayer::initLevel() {
-    villainActive = false;
-    night = false;
-    raining = false;
+    isVillainActive = false;
+    isNight = false;
+    isRaining = false;
     int level = levelManager->getCurLevel();
     showTutorial = level <= 2;
     const LevelParams& p = levelParams(level);
     levelLength = p.levelLength;
     rocketCount = p.rocketCount;
     perfectTime = p.perfectTime;
-    night = p.night;
-    raining = p.rain;
+    isNight = p.night;
+    isRaining = p.rain;
     timeLeft = p.baseTime + kExtraSeconds;
-    cleared = false;
+    isCleared = false;
     timeAllowance = timeLeft;
 
     showStory = false;
@@ -435,15 +435,15 @@ void GameLayer::update(float dt) {
     // 1. The run-out is over once the car is far enough past the end. This
     // holds in every later frame too, so several sequences may start; the
     // first to fire ends the scene.
-    if (levelOver && hero->getPositionX() / kUnit >= static_cast<float>(levelLength + kRunOutUnits)) {
+    if (isLevelOver && hero->getPositionX() / kUnit >= static_cast<float>(levelLength + kRunOutUnits)) {
         hero->stopCatching();
-        finished = true;
+        isFinished = true;
         runAction(zv::Sequence::create({zv::DelayTime::create(1.5f), zv::CallFunc::create(this, &GameLayer::clearLevel)}));
     }
 
     // 2. Input: the first frame with a finger down wakes the car, later ones dive.
-    if (!levelOver) {
-        if (touching) {
+    if (!isLevelOver) {
+        if (isTouching) {
             if (!hero->awake) {
                 hero->wake();
             } else {
@@ -459,7 +459,7 @@ void GameLayer::update(float dt) {
     hero->setPower(ground->getPowers());
     hitBlocks();
     advancePhysics(dt);
-    if (villainActive) advanceLevelStartRun();
+    if (isVillainActive) advanceLevelStartRun();
     hero->update();
     float zoom = followWithZoom();
     followWithCamera();
@@ -467,22 +467,22 @@ void GameLayer::update(float dt) {
     skyBackground1->setBlendFunc(zv::BlendFunc::disable());
     skyBackground2->setBlendFunc(zv::BlendFunc::disable());
     if (cameraX != 0) ground->setOffsetX(cameraX);
-    if (raining) scrollRain();
+    if (isRaining) scrollRain();
     scrollBackgrounds(zoom);
     setHeroAction();
 
     // 15. Finish by distance (the distance of the previous frame).
-    if (distance >= levelLength && !levelOver) {
+    if (distance >= levelLength && !isLevelOver) {
         AudioEngine& audio = AudioEngine::shared();
         unschedule(&GameLayer::timeUp);
-        levelOver = true;
+        isLevelOver = true;
         if (!levelManager->soundOff) audio.setBackgroundMusicVolume(0.3f);
         audio.playEffect("levelend.mp3", false);
         audio.stopBackgroundMusic();
         runAction(zv::Sequence::create({zv::DelayTime::create(1.0f), zv::CallFunc::create(this, &GameLayer::clearLevel)}));
     }
 
-    if (!levelOver && cameraX != 0) showProgress();
+    if (!isLevelOver && cameraX != 0) showProgress();
     scanSkyCoins();
     scanGroundCoins();
 }
@@ -538,9 +538,9 @@ float GameLayer::followWithZoom() {
 
 void GameLayer::followWithCamera() {
     float carX = hero->getPositionX();
-    if (!hero->catching && !finished) {
+    if (!hero->catching && !isFinished) {
         cameraX = carX;
-    } else if (hero->catching && !finished) {
+    } else if (hero->catching && !isFinished) {
         // The run-out: the camera trails at half the car's speed while the
         // layer zooms in and sinks.
         if (carX - cameraX >= 5) cameraX += hero->body->GetLinearVelocity().x / 2;
@@ -644,11 +644,11 @@ void GameLayer::setHeroAction() {
 
 void GameLayer::timeUp(float) {
     if (timeLeft > 0) {
-        if (levelOver) return;
+        if (isLevelOver) return;
         timeLeft -= 1;
         if (zv::Node* flagIcon = getChildByTag(kFlagIconTag)) flagIcon->setPositionX(flagIcon->getPositionX() + 2);
     } else if (timeLeft == 0) {
-        levelOver = true;
+        isLevelOver = true;
         timeLeft = -1;
         levelManager->setCurLevelStatus(false);
     } else if (timeLeft == -1) {
@@ -658,7 +658,7 @@ void GameLayer::timeUp(float) {
 }
 
 void GameLayer::clearLevel() {
-    if (!cleared) {
+    if (!isCleared) {
         levelManager->setCurLevelStatus(true);
         levelManager->setTotalRockets(rocketCount);
         levelManager->setTotalTime(timeAllowance);
@@ -666,11 +666,11 @@ void GameLayer::clearLevel() {
         levelManager->setPerfectTime(perfectTime);
         levelManager->setObtainedRockets(hero->rocketsCollected);
         levelManager->setCoins(coinCount);
-        if (finished) {
+        if (isFinished) {
             Director::shared().replaceScene(
                 zv::TransitionScene::create(zv::TransitionKind::FadeTopRight, 0.7f, GameOver::scene()));
             AudioEngine::shared().stopBackgroundMusic();
-            cleared = true;
+            isCleared = true;
             clearLevel();
         } else {
             hero->setCatching();
@@ -688,7 +688,7 @@ void GameLayer::clearLevel() {
 // Input and level flow ----------------------------------------------------
 
 void GameLayer::touchesBegan(const zv::TouchSet&) {
-    if (villainActive) return;  // the level-start run cannot be skipped
+    if (isVillainActive) return;  // the level-start run cannot be skipped
     if (showStory) {
         showStory = false;
         removeChildByTag(kStoryTag, true);
@@ -701,20 +701,20 @@ void GameLayer::touchesBegan(const zv::TouchSet&) {
         tutorialLayer = nullptr;
         return;
     }
-    if (levelOver) return;
+    if (isLevelOver) return;
     if (!hero->awake) {
         removeChildByTag(kTapLabelTag, true);
         removeChildByTag(kTapLabelFrontTag, true);
         schedule(&GameLayer::timeUp, 1.0f);
     }
     hero->runForceAnimation();
-    touching = true;
+    isTouching = true;
 }
 
 void GameLayer::touchesMoved(const zv::TouchSet&) {}
 
 void GameLayer::touchesEnded(const zv::TouchSet&) {
-    touching = false;
+    isTouching = false;
     hero->runNormalAnimation();
 }
 
@@ -740,7 +740,7 @@ void GameLayer::initVillain() {
     fixture.friction = kBallFriction;
     fixture.restitution = 0;
     villainFixture = villainBody->CreateFixture(&fixture);
-    villainActive = true;
+    isVillainActive = true;
 
     villainFlag = Sprite::createWithSpriteFrameName("flag.png");
     villainFlag->setAnchorPoint(Vec2(0.75f, 0.5f));
@@ -756,7 +756,7 @@ void GameLayer::initVillain() {
 
 void GameLayer::destroyVillain() {
     Size win = winSize();
-    villainActive = false;
+    isVillainActive = false;
     villainFlag->removeFromParentAndCleanup(true);
     villainFlag = nullptr;
     villainBody->DestroyFixture(villainFixture);
@@ -791,7 +791,7 @@ void GameLayer::showCoinDisplay(bool show) {
 void GameLayer::pauseGame(zv::Ref*) {
     Size win = winSize();
     AudioEngine& audio = AudioEngine::shared();
-    if (!paused) {
+    if (!isPaused) {
         jni_ChartBoostLoadMore();
         showCoinDisplay(false);
         setPauseItemImage("Menu/playhud.png");
@@ -809,7 +809,7 @@ void GameLayer::pauseGame(zv::Ref*) {
             zv::Sequence::create({zv::DelayTime::create(0.2f), zv::CallFunc::create(this, &GameLayer::pauseAction)});
         pending->setTag(kPauseActionTag);
         runAction(pending);
-        paused = true;
+        isPaused = true;
 
         Label* shadow = makeLabel("Game Paused", 26, Vec2(win.width / 2, win.height / 2), 130);
         shadow->setColor(Color3B(40, 40, 40));
@@ -821,7 +821,7 @@ void GameLayer::pauseGame(zv::Ref*) {
         setPauseItemImage("Menu/pause.png");
         if (pauseLayer) pauseLayer->removeFromParentAndCleanup(true);
         pauseLayer = nullptr;
-        paused = false;
+        isPaused = false;
         // A resume within 0.2 s of pausing comes before the director has been
         // paused: cancel that pending pause, or the game would freeze un-paused.
         stopActionByTag(kPauseActionTag);

@@ -154,14 +154,14 @@ public:
     float getCarIconStartX() const { return carIconStartX; }
     float getFlagIconStartX() const { return flagIconStartX; }
     int getRainScroll() const { return rainScroll; }
-    bool isTouching() const { return touching; }
-    bool isLevelOver() const { return levelOver; }
-    bool isPaused() const { return paused; }
-    bool isCleared() const { return cleared; }
-    bool isFinished() const { return finished; }
-    bool isNight() const { return night; }
-    bool isRaining() const { return raining; }
-    bool isVillainActive() const { return villainActive; }
+    bool touching() const { return isTouching; }
+    bool levelOver() const { return isLevelOver; }
+    bool paused() const { return isPaused; }
+    bool cleared() const { return isCleared; }
+    bool finished() const { return isFinished; }
+    bool night() const { return isNight; }
+    bool raining() const { return isRaining; }
+    bool villainActive() const { return isVillainActive; }
     bool isStoryShown() const { return showStory; }
     bool isTutorialDue() const { return showTutorial; }
     bool isHeehaaPlayed() const { return heehaaPlayed; }
@@ -199,22 +199,22 @@ private:
     void showCoinDisplay(bool show);
 
     zv::RefPtr<Hero> hero;
-    bool touching = false;
+    bool isTouching = false;
     zv::RefPtr<terrain> ground;
     zv::Sprite* skyBackground1 = nullptr;
-    bool levelOver = false;
+    bool isLevelOver = false;
     std::unique_ptr<b2World> world;
     zv::Sprite* hillBackground = nullptr;
     int distance = 0;
     zv::Menu* hudMenu = nullptr;
-    bool paused = false;
+    bool isPaused = false;
     zv::LayerColor* pauseLayer = nullptr;
     int timeAllowance = 0;
     int perfectTime = 0;
     int levelLength = 0;
     int rocketCount = 0;
     int timeLeft = 0;
-    bool cleared = false;
+    bool isCleared = false;
     LevelManager* levelManager = nullptr;
     bool showTutorial = false;
     zv::Layer* tutorialLayer = nullptr;
@@ -224,8 +224,8 @@ private:
     int coinCount = 0;
     zv::Label* coinLabel = nullptr;
     zv::Label* coinLabelShadow = nullptr;
-    bool night = false;
-    bool raining = false;
+    bool isNight = false;
+    bool isRaining = false;
     unsigned lastCoinEffect = 0;
     zv::Sprite* skyBackground2 = nullptr;
     float skyWrap1 = 0;
@@ -233,10 +233,10 @@ private:
     int rainScroll = 0;
     float carIconStartX = 0;
     float flagIconStartX = 0;
-    bool finished = false;
+    bool isFinished = false;
     b2Body* villainBody = nullptr;
     b2Fixture* villainFixture = nullptr;
-    bool villainActive = false;
+    bool isVillainActive = false;
     zv::Sprite* villainFlag = nullptr;
     /// The flag ball's last ten velocities (m/s); slot `villainVelocityIndex` is next.
     zv::Vec2 villainVelocities[10];

@@ -78,8 +78,8 @@ void drive(GameLayer* layer) {
     if (!car || !car->body) return;
     bool down = car->body->GetLinearVelocity().y < 0;
     TouchSet none;
-    if (down && !layer->isTouching()) layer->touchesBegan(none);
-    if (!down && layer->isTouching()) layer->touchesEnded(none);
+    if (down && !layer->touching()) layer->touchesBegan(none);
+    if (!down && layer->touching()) layer->touchesEnded(none);
 }
 
 /// Starts level `index` and plays it to the point where the car runs.
@@ -90,7 +90,7 @@ GameLayer* startRunning(int index) {
     AutoreleasePool::shared().drain();
     GameLayer* layer = runningLayer();
     TouchSet none;
-    for (int i = 0; i < 5000 && (layer->isVillainActive() || layer->isStoryShown()); ++i) {
+    for (int i = 0; i < 5000 && (layer->villainActive() || layer->isStoryShown()); ++i) {
         if (layer->isStoryShown()) layer->touchesBegan(none);
         Director::shared().mainLoop(kFrame);
         AutoreleasePool::shared().drain();
@@ -121,7 +121,7 @@ void BM_GameLayerUpdate(benchmark::State& state) {
     micros.reserve(1 << 16);
     unsigned frames = 0;
     for (auto _ : state) {
-        if (layer->isLevelOver()) {
+        if (layer->levelOver()) {
             state.PauseTiming();
             layer = startRunning(level);
             state.ResumeTiming();
@@ -158,7 +158,7 @@ void BM_FullFrameHeadless(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(1 << 16);
     for (auto _ : state) {
-        if (!runningLayer() || layer->isLevelOver()) {
+        if (!runningLayer() || layer->levelOver()) {
             state.PauseTiming();
             layer = startRunning(level);
             state.ResumeTiming();
@@ -205,9 +205,9 @@ void BM_WholeLevel(benchmark::State& state) {
             if (layer) {
                 lastDistance = layer->getDistance();
                 if (layer->isStoryShown() || layer->isTutorialDue() ||
-                    (!layer->isVillainActive() && !layer->getHero()->awake && !layer->isLevelOver()))
+                    (!layer->villainActive() && !layer->getHero()->awake && !layer->levelOver()))
                     layer->touchesBegan(none);
-                else if (!layer->isVillainActive())
+                else if (!layer->villainActive())
                     drive(layer);
             }
             Director::shared().mainLoop(kFrame);

@@ -22,7 +22,7 @@ TEST_F(FlowTest, FirstLevelStartsWithTheThirdTouch) {
     tap();
     EXPECT_FALSE(layer->isStoryShown());
     EXPECT_EQ(layer->getChildByTag(GameLayer::kStoryTag), nullptr);
-    EXPECT_TRUE(layer->isVillainActive());
+    EXPECT_TRUE(layer->villainActive());
     EXPECT_FLOAT_EQ(layer->getScale(), 1.4f);
     EXPECT_EQ(effectsPlayed("levelstart.mp3").size(), 1u);
     ASSERT_TRUE(layer->getVillainFlag());
@@ -32,10 +32,10 @@ TEST_F(FlowTest, FirstLevelStartsWithTheThirdTouch) {
     // Touches during the run change nothing.
     frames(30);
     touchDown();
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(layer->touching());
     frames(5);
     touchUp();
-    EXPECT_TRUE(layer->isVillainActive());
+    EXPECT_TRUE(layer->villainActive());
     EXPECT_FALSE(layer->getHero()->awake);
 
     ASSERT_TRUE(finishLevelStart(layer));
@@ -59,7 +59,7 @@ TEST_F(FlowTest, FirstLevelStartsWithTheThirdTouch) {
     touchDown();
     EXPECT_FALSE(hasTapLabels(layer));
     EXPECT_TRUE(timerScheduled(layer));
-    EXPECT_TRUE(layer->isTouching());
+    EXPECT_TRUE(layer->touching());
     frame();
     EXPECT_TRUE(layer->getHero()->awake);
     EXPECT_FALSE(layer->getHero()->diving);
@@ -72,7 +72,7 @@ TEST_F(FlowTest, FirstLevelStartsWithTheThirdTouch) {
 
 TEST_F(FlowTest, LaterLevelsStartWithOneTouchAfterTheRun) {
     GameLayer* layer = startLevel(5);
-    EXPECT_TRUE(layer->isVillainActive());
+    EXPECT_TRUE(layer->villainActive());
     EXPECT_FLOAT_EQ(layer->getScale(), 1.4f);
     // The run eases the zoom back and keeps the ball rolling right.
     frames(20);
@@ -97,9 +97,9 @@ TEST_F(FlowTest, FingersAndCancelledTouches) {
     frames(3);
     // A second finger changes nothing; lifting either ends the dive.
     touchDown(2);
-    EXPECT_TRUE(layer->isTouching());
+    EXPECT_TRUE(layer->touching());
     touchUp(2);
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(layer->touching());
     frame();
     EXPECT_FALSE(layer->getHero()->diving);
     touchUp(1);
@@ -108,10 +108,10 @@ TEST_F(FlowTest, FingersAndCancelledTouches) {
     touchDown(3);
     touchCancel(3);
     frames(2);
-    EXPECT_TRUE(layer->isTouching());
+    EXPECT_TRUE(layer->touching());
     EXPECT_TRUE(layer->getHero()->diving);
     tap(4);
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(layer->touching());
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ protected:
 
     /// Frames until the level-start run is over; false if it never ends.
     static bool finishLevelStart(GameLayer* layer, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames && layer->isVillainActive(); ++i) frame();
-        return !layer->isVillainActive();
+        for (int i = 0; i < maxFrames && layer->villainActive(); ++i) frame();
+        return !layer->villainActive();
     }
 
     /// Puts the car's body at (x, y) points; the next frame moves the sprite there.

@@ -53,7 +53,7 @@ TEST_F(PauseTest, PauseSwapsTheHudAndStopsTheDirectorAfterTheFade) {
     clearEvents();
 
     press(layer, GameLayer::kPauseItemTag);
-    EXPECT_TRUE(layer->isPaused());
+    EXPECT_TRUE(layer->paused());
     EXPECT_FALSE(coinDisplayShown(layer));
     EXPECT_EQ(pauseImage(layer), "Menu/playhud.png");
     RefPtr<LayerColor> overlay(layer->getPauseLayer());
@@ -85,7 +85,7 @@ TEST_F(PauseTest, PauseSwapsTheHudAndStopsTheDirectorAfterTheFade) {
 
     clearEvents();
     press(layer, GameLayer::kPauseItemTag);
-    EXPECT_FALSE(layer->isPaused());
+    EXPECT_FALSE(layer->paused());
     EXPECT_TRUE(coinDisplayShown(layer));
     EXPECT_EQ(pauseImage(layer), pauseFile);
     EXPECT_EQ(layer->getPauseLayer(), nullptr);
@@ -132,7 +132,7 @@ TEST_F(PauseTest, RetryWhilePausedStartsTheLevelAfresh) {
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh, layer);
     EXPECT_TRUE(fresh->isStoryShown());
-    EXPECT_FALSE(fresh->isPaused());
+    EXPECT_FALSE(fresh->paused());
     auto scenes = eventsOf("scene");
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_EQ(scenes[0]["transition"], "null");

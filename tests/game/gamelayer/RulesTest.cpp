@@ -70,11 +70,11 @@ TEST_F(RulesTest, TimerCountsDownFailsAndShowsTheResults) {
 
     frames(70, 1.0f);
     EXPECT_EQ(layer->getTimeLeft(), 0);
-    EXPECT_FALSE(layer->isLevelOver());
+    EXPECT_FALSE(layer->levelOver());
     EXPECT_FLOAT_EQ(flag->getPositionX(), flagStart + 140);
 
     frame(1.0f);
-    EXPECT_TRUE(layer->isLevelOver());
+    EXPECT_TRUE(layer->levelOver());
     EXPECT_EQ(layer->getTimeLeft(), -1);
     EXPECT_FALSE(levels()->getCurLevelStatus());
     EXPECT_EQ(levels()->getCoins(), 17);
@@ -82,7 +82,7 @@ TEST_F(RulesTest, TimerCountsDownFailsAndShowsTheResults) {
     EXPECT_EQ(runningScreen(), "GameLayer");
     // Input stops at once.
     touchDown();
-    EXPECT_FALSE(layer->isTouching());
+    EXPECT_FALSE(layer->touching());
     touchUp();
 
     clearEvents();
@@ -111,9 +111,9 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     placeCar(layer, 20010, 470);
     frame();
     EXPECT_EQ(layer->getDistance(), 400);
-    EXPECT_FALSE(layer->isLevelOver());
+    EXPECT_FALSE(layer->levelOver());
     frame();
-    EXPECT_TRUE(layer->isLevelOver());
+    EXPECT_TRUE(layer->levelOver());
     EXPECT_FALSE(timerScheduled(layer));
     EXPECT_EQ(effectsPlayed("levelend.mp3").size(), 1u);
     EXPECT_EQ(eventsOf("sound", "stopMusic").size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     EXPECT_EQ(levels()->getUserTime(), 70 - layer->getTimeLeft());
     EXPECT_EQ(levels()->getPerfectTime(), 45);
     EXPECT_EQ(levels()->getObtainedRockets(), car->rocketsCollected);
-    EXPECT_FALSE(layer->isCleared());
+    EXPECT_FALSE(layer->cleared());
     int coinsAtFirstWrite = layer->getCoinCount();
 
     // The run-out: the camera trails, the layer zooms in to 1.5 moving down.
@@ -161,8 +161,8 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     ASSERT_GT(layer->getCoinCount(), coinsAtFirstWrite);
 
     int guard = 0;
-    while (!layer->isFinished() && guard++ < 2000) frame();
-    ASSERT_TRUE(layer->isFinished());
+    while (!layer->finished() && guard++ < 2000) frame();
+    ASSERT_TRUE(layer->finished());
     EXPECT_GE(car->getPositionX() / 50, 426.0f);
     EXPECT_LT(car->getPositionX() / 50, 426.5f);
     EXPECT_TRUE(car->zoomedIn);
@@ -178,8 +178,8 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     clearEvents();
     RefPtr<GameLayer> keep(layer);
     guard = 0;
-    while (!layer->isCleared() && guard++ < 200) frame();
-    ASSERT_TRUE(layer->isCleared());
+    while (!layer->cleared() && guard++ < 200) frame();
+    ASSERT_TRUE(layer->cleared());
     EXPECT_NEAR(guard, 60, 2);
     EXPECT_EQ(levels()->getCoins(), layer->getCoinCount());
     EXPECT_TRUE(levels()->getCurLevelStatus());

@@ -43,14 +43,14 @@ TEST_F(SetupTest, EveryLevelGetsItsParametersOverlaysAndTerrain) {
             EXPECT_EQ(layer->getPerfectTime(), row.perfect);
             EXPECT_EQ(layer->getTimeAllowance(), row.allowance);
             EXPECT_EQ(layer->getTimeLeft(), row.allowance);
-            EXPECT_EQ(layer->isNight(), row.night);
-            EXPECT_EQ(layer->isRaining(), row.rain);
+            EXPECT_EQ(layer->night(), row.night);
+            EXPECT_EQ(layer->raining(), row.rain);
             EXPECT_EQ(layer->getChildByTag(GameLayer::kRainTag) != nullptr, row.rain);
             EXPECT_EQ(layer->isStoryShown(), level == 0);
             EXPECT_EQ(layer->getChildByTag(GameLayer::kStoryTag) != nullptr, level == 0);
             EXPECT_EQ(layer->isTutorialDue(), level <= 2);
             // Every level but the first starts the level-start run at once.
-            EXPECT_EQ(layer->isVillainActive(), level != 0);
+            EXPECT_EQ(layer->villainActive(), level != 0);
             EXPECT_EQ(layer->getGround()->levelLength, row.length);
             EXPECT_EQ(layer->getGround()->itemCount, row.rockets);
             EXPECT_EQ(layer->getGround()->nightMode, row.night);
@@ -94,7 +94,7 @@ TEST_F(SetupTest, FirstLevelShowsTheStoryAndWaits) {
     ASSERT_TRUE(story);
     EXPECT_EQ(story->getZOrder(), 11);
     EXPECT_EQ(story->getPosition(), Vec2(400, 240));
-    EXPECT_FALSE(layer->isVillainActive());
+    EXPECT_FALSE(layer->villainActive());
     EXPECT_FALSE(layer->getHero()->awake);
     EXPECT_FLOAT_EQ(layer->getScale(), 1.0f);
     // Sound on: full-volume looping music, and every effect stopped first.

@@ -115,8 +115,8 @@ protected:
         auto* layer = dynamic_cast<GameLayer*>(scene->getChildren().front().get());
         TouchSet none;
         if (layer->isStoryShown()) layer->touchesBegan(none);
-        for (int i = 0; i < 3000 && layer->isVillainActive(); ++i) frame();
-        EXPECT_FALSE(layer->isVillainActive());
+        for (int i = 0; i < 3000 && layer->villainActive(); ++i) frame();
+        EXPECT_FALSE(layer->villainActive());
         if (layer->isTutorialDue()) layer->touchesBegan(none);
         frame();
         return layer;
@@ -178,7 +178,7 @@ TEST_F(GameLayerRenderTest, FirstLevelAfterTheRunShowsTheHudInsideTheWindow) {
 TEST_F(GameLayerRenderTest, NightSkyIsDarkerThanDaySky) {
     // Level indexes 5 (day) and 7 (night) share everything else: no rain, same length.
     GameLayer* day = levelAfterTheRun(5);
-    ASSERT_FALSE(day->isNight());
+    ASSERT_FALSE(day->night());
     Picture dayPicture = capture("gamelayer_level6_day");
     double dayTop = dayPicture.brightness(0, kH - 80, kW / 2, kH);
     double dayAll = dayPicture.brightness(0, 0, kW, kH);
@@ -186,7 +186,7 @@ TEST_F(GameLayerRenderTest, NightSkyIsDarkerThanDaySky) {
     AutoreleasePool::shared().drain();
 
     GameLayer* night = levelAfterTheRun(7);
-    ASSERT_TRUE(night->isNight());
+    ASSERT_TRUE(night->night());
     Picture nightPicture = capture("gamelayer_level8_night");
     double nightTop = nightPicture.brightness(0, kH - 80, kW / 2, kH);
     EXPECT_LT(nightTop, 0.75 * dayTop) << "day " << dayTop << ", night " << nightTop;
