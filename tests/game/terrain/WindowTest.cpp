@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Classes/PhysicsDebugDraw.h"
 #include "tests/game/terrain/TerrainTestSupport.h"
 
 namespace {
@@ -228,6 +229,32 @@ TEST_F(TerrainTest, EdgeCapacityStopsTheBuild) {
     EXPECT_EQ(t->stripVertexCount, 4 * (terrain::kMaxEdgeVertices / 2));
     EXPECT_EQ(fixtureCount(t->groundBody), terrain::kMaxEdgeVertices - 1);
     expectConsistentBuild(t, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerrainTest, DebugDrawOutlinesTheGroundInPoints) {
+    terrain* t = makeTerrain(0, 300, 1, 61);
+    t->setDebugDraw();
+    ASSERT_NE(t->debugDraw, nullptr);
+    EXPECT_EQ(t->debugDraw->GetFlags(), static_cast<uint32>(b2Draw::e_shapeBit));
+    EXPECT_EQ(t->debugDraw->ratio(), 32);
+    world->DebugDraw();
+    const auto& lines = t->debugDraw->lines();
+    auto close = [](Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; };
+    // Every edge fixture is outlined, back in points.
+    for (int e = 0; e + 1 < t->edgeVertexCount; ++e) {
+        bool found = false;
+        for (const auto& line : lines)
+            found = found || (close(line.a, t->edgeVertices[e]) && close(line.b, t->edgeVertices[e + 1]));
+        ASSERT_TRUE(found) << "edge " << e;
+    }
+
+    // The terrain takes its renderer out of the world when it goes.
+    ground.reset();
+    world->DebugDraw();
 }
 
 }  // namespace
