@@ -157,14 +157,6 @@ public final class JniHarness {
         for (int i = 0; i < 3; ++i) check(renderer.nativeRender(), "frame " + i + " runs");
         checkHomeDrawn("the first surface shows the home screen");
 
-        int[] ids = {0};
-        renderer.nativeTouchesBegin(ids, new float[] {400}, new float[] {240});
-        renderer.nativeTouchesMove(ids, new float[] {410}, new float[] {250});
-        renderer.nativeTouchesEnd(ids, new float[] {410}, new float[] {250});
-        renderer.nativeTouchesBegin(new int[] {1, 2}, new float[] {10, 20}, new float[] {10, 20});
-        renderer.nativeTouchesCancel(new int[] {1, 2}, new float[] {10, 20}, new float[] {10, 20});
-        renderer.nativeTouchesBegin(null, null, null);
-        check(renderer.nativeRender(), "touches leave the game running");
         renderer.nativeOnPause();
         check(renderer.nativeRender(), "a frame while paused returns true");
         renderer.nativeOnResume();
@@ -188,6 +180,17 @@ public final class JniHarness {
         check(calls().equals(List.of("ChartBoostLoadMore|0|0|")),
               "the home screen's back key calls ChartBoostLoadMore, calls " + calls());
         check(!renderer.nativeRender(), "nativeRender returns false once the game has ended");
+
+        // Last, since a touch may change the screen: the touch entries take
+        // their arrays (uneven or null ones too) without upsetting the JNI checker.
+        int[] ids = {0};
+        renderer.nativeTouchesBegin(ids, new float[] {400}, new float[] {240});
+        renderer.nativeTouchesMove(ids, new float[] {410}, new float[] {250});
+        renderer.nativeTouchesEnd(ids, new float[] {410}, new float[] {250});
+        renderer.nativeTouchesBegin(new int[] {1, 2}, new float[] {10, 20}, new float[] {10});
+        renderer.nativeTouchesCancel(new int[] {1, 2}, new float[] {10, 20}, new float[] {10, 20});
+        renderer.nativeTouchesBegin(null, null, null);
+        check(!renderer.nativeRender(), "touches after the end start nothing");
     }
 
     private static void eachBridgeFunctionReachesItsMethod() throws Exception {
