@@ -91,7 +91,7 @@ void drawSky(Canvas& c) {
     paintSky(cr, c.width(), c.height());
     // A pale daytime moon; the night levels tint the sky deep blue and it
     // becomes the moon of the night.
-    const double mx = 448, my = 66, mr = 24;
+    const double mx = 560, my = 150, mr = 24;
     cairo_arc(cr, mx, my, mr * 1.8, 0, 2 * M_PI);
     setRadial(cr, mx, my, mr, mx, my, mr * 1.8, {{0, 0xffffff, 0.22}, {1, 0xffffff, 0.0}});
     cairo_fill(cr);
