@@ -38,6 +38,13 @@ TEST_F(TransitionRenderTest, CrossFadeHalfWayShowsBothScenesBlended) {
     Director::shared().purge();
     f = midway(TransitionKind::CrossFade, 0.25f);
     EXPECT_TRUE(near(f.at(400, 240), {191, 0, 64}, 3));
+
+    // A new GL context in the middle: the render texture is made again.
+    openSurface(kWidth, kHeight);
+    Director::shared().setRenderer(&renderer());
+    TextureCache::shared().reloadAllTextures();
+    Director::shared().drawScene();
+    EXPECT_TRUE(near(readFrame().at(400, 240), {191, 0, 64}, 3));
 }
 
 TEST_F(TransitionRenderTest, FadeFromTheTopRightCornerBreaksTheOldSceneIntoTiles) {
