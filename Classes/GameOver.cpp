@@ -35,6 +35,13 @@ bool GameOver::init() {
     LevelManager* levels = LevelManager::sharedLevelManager();
     zv::Size win = zv::Director::shared().getWinSize();
     levelCleared = levels->getCurLevelStatus();
+    int stars = 0;
+    if (levelCleared) {
+        int level = levels->getCurLevel();
+        stars = starsFor(levels->getTotalTime(), levels->getPerfectTime(), levels->getUserTime(),
+                         levels->getObtainedRockets(), levels->getTotalRockets(), levels->getCoins(), coinTarget(level));
+        levels->updateLevel(level, stars);
+    }
 
     std::string title = "Level " + std::to_string(levels->getCurLevel() + 1) + (levelCleared ? " cleared" : " failed");
     zv::Label* heading = zv::Label::create(title, kFont, 40);
@@ -44,7 +51,7 @@ bool GameOver::init() {
         std::string details = "Coins " + std::to_string(levels->getCoins()) + "   Rockets " +
                               std::to_string(levels->getObtainedRockets()) + "/" +
                               std::to_string(levels->getTotalRockets()) + "   Time " +
-                              std::to_string(levels->getUserTime()) + " s";
+                              std::to_string(levels->getUserTime()) + " s   Stars " + std::to_string(stars);
         zv::Label* line = zv::Label::create(details, kFont, 26);
         line->setPosition(win.width / 2, win.height / 2);
         addChild(line);
@@ -69,4 +76,27 @@ void GameOver::touchesBegan(const zv::TouchSet&) {
     }
     // One screen change per results screen, however many fingers follow.
     setTouchEnabled(false);
+}
+
+int GameOver::coinTarget(int levelIndex) {
+    if (levelIndex <= 2) return 15;
+    if (levelIndex <= 4) return 20;
+    if (levelIndex <= 9) return 25;
+    if (levelIndex <= 14) return 30;
+    if (levelIndex <= 19) return 35;
+    return 40;
+}
+
+int GameOver::starsFor(int totalTime, int perfectTime, int userTime, int obtainedRockets, int totalRockets, int coins,
+                       int target) {
+    int left = totalTime - userTime;
+    int slack = totalTime - perfectTime;
+    bool allRockets = obtainedRockets == totalRockets;
+    bool halfway = obtainedRockets >= totalRockets / 2 && coins >= target / 2;
+    int stars = 0;
+    if (left >= slack / 3) stars = allRockets && coins >= target ? 2 : 1;
+    if (left >= (2 * slack) / 3 && (allRockets || coins >= target || halfway)) stars = 2;
+    if (left >= slack && obtainedRockets >= totalRockets && coins >= target) stars = 3;
+    if (stars == 0 && (allRockets || halfway)) stars = 1;
+    return stars;
 }

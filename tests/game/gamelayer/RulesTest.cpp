@@ -198,9 +198,11 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     auto* transition = dynamic_cast<TransitionScene*>(Director::shared().getRunningScene());
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->getKind(), TransitionKind::FadeTopRight);
+    // The gameplay scene hands the result over in memory; only the results
+    // screen stores progress.
+    EXPECT_TRUE(eventsOf("store").empty());
     frames(50);
     EXPECT_EQ(runningScreen(), "GameOver");
-    EXPECT_TRUE(eventsOf("store").empty());
 }
 
 // ---------------------------------------------------------------------------
