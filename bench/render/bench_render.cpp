@@ -3,7 +3,9 @@
 // run the same 5,000 textured quads through SDL2's own SDL_Renderer on its
 // OpenGL ES 2 backend. Every measured frame on both sides ends with a
 // one-pixel read-back, because Mesa defers the drawing until something
-// needs its result. The ratio of the two frame times is printed at the end.
+// needs its result. The ratio of the two frame times is printed at the end;
+// on a busy machine run it with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true for medians of interleaved runs.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -185,13 +187,15 @@ BENCHMARK(BM_SdlRenderer)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->U
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // One run, or the median of repetitions when there are several.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) continue;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1)) continue;
             double ms = run.GetAdjustedRealTime();  // in the benchmark's unit (ms)
-            std::string name = run.benchmark_name();
-            if (name.find("/5000") == std::string::npos) continue;
-            if (name.rfind("BM_SpriteBatch", 0) == 0) gEngineMs = ms;
-            if (name.rfind("BM_SdlRenderer", 0) == 0) gSdlMs = ms;
+            std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (name == "BM_SpriteBatch/5000") gEngineMs = ms;
+            if (name == "BM_SdlRenderer/5000") gSdlMs = ms;
         }
         ConsoleReporter::ReportRuns(runs);
     }

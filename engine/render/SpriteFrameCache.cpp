@@ -171,8 +171,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             }
         }
     }
-    // The texture lies beside the sheet.
-    textureFile = directoryOf(plist) + (textureFile.empty() ? withoutExtension(plist.substr(directoryOf(plist).size())) + ".png" : textureFile);
+    // The texture lies beside the sheet; without a name it is the sheet's own with ".png".
+    const std::string folder = directoryOf(plist);
+    if (textureFile.empty()) textureFile = withoutExtension(plist.substr(folder.size())) + ".png";
+    textureFile = folder + textureFile;
 
     std::vector<ParsedFrame> parsedFrames;
     try {
