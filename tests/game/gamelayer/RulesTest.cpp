@@ -199,8 +199,8 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->getKind(), TransitionKind::FadeTopRight);
     // The gameplay scene hands the result over in memory; only the results
-    // screen stores progress.
-    EXPECT_TRUE(eventsOf("store").empty());
+    // screen stores progress (the level's stars and the cleared count).
+    for (const Event& e : eventsOf("store", "set")) EXPECT_EQ(e["key"].rfind("Level", 0), 0u) << e["key"];
     frames(50);
     EXPECT_EQ(runningScreen(), "GameOver");
 }
