@@ -3,6 +3,19 @@ function(zv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
 endfunction()
 
+# Under the sanitizers, Mesa's driver is preloaded so that it is never
+# unloaded: its allocations then keep their module name and the suppressions
+# in tests/lsan-mesa.supp can match them.
+set(ZV_TEST_SANITIZER_ENV "")
+if(ZV_SANITIZE)
+  find_file(ZV_MESA_DRIVER swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib/dri NO_DEFAULT_PATH)
+  if(ZV_MESA_DRIVER)
+    set(ZV_TEST_SANITIZER_ENV "LD_PRELOAD=${ZV_MESA_DRIVER};ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1")
+  endif()
+  list(APPEND ZV_TEST_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-mesa.supp"
+       "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endif()
+
 # zv_test(NAME name LABELS l1 [l2] SOURCES ... [LIBS ...])
 # One GoogleTest program, registered with CTest under the given labels.
 function(zv_test)
@@ -12,6 +25,7 @@ function(zv_test)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}"
-    ENVIRONMENT "ZV_ASSETS=${PROJECT_BINARY_DIR}/assets;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
+  set(env "ZV_ASSETS=${PROJECT_BINARY_DIR}/assets" "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen"
+      ${ZV_TEST_SANITIZER_ENV})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}")
 endfunction()
