@@ -68,10 +68,6 @@ constexpr int kVelocityIterations = 3;
 constexpr int kPositionIterations = 2;
 
 // The flag ball of the level-start run has the car's shape and mass.
-constexpr float kBallRadius = 10.0f;
-constexpr float kBallDensity = 4.68f;
-constexpr float kBallFriction = 0.2f;
-constexpr float kBallDamping = 0.1f;
 constexpr float kBallStartVelocityX = 3.0f;
 constexpr float kBallMinVelocityX = 6.0f;
 constexpr int kVillainHistory = 10;
@@ -722,24 +718,11 @@ void GameLayer::touchesEnded(const zv::TouchSet&) {
 void GameLayer::touchesCancelled(const zv::TouchSet&) {}
 
 void GameLayer::initVillain() {
-    Size win = winSize();
     setScale(1.4f);
 
-    int halfHeight = static_cast<int>(win.height) / 2;
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(10 / kPtm, (halfHeight + 10) / kPtm);
-    def.linearDamping = kBallDamping;
-    def.fixedRotation = true;
-    villainBody = world->CreateBody(&def);
-    b2CircleShape circle;
-    circle.m_radius = kBallRadius / kPtm;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = kBallDensity;
-    fixture.friction = kBallFriction;
-    fixture.restitution = 0;
-    villainFixture = villainBody->CreateFixture(&fixture);
+    // Same shape and mass as the car, where the car waits (its body is
+    // inactive until it wakes, so the two do not collide).
+    villainBody = Hero::createCarShapedBody(world.get(), &villainFixture);
     isVillainActive = true;
 
     villainFlag = Sprite::createWithSpriteFrameName("flag.png");

@@ -65,15 +65,14 @@ bool Hero::initWithWorld(b2World* w) {
     return true;
 }
 
-void Hero::createBody() {
-    if (!world) return;
+b2Body* Hero::createCarShapedBody(b2World* world, b2Fixture** fixtureOut) {
     const float height = Director::shared().getWinSize().height;
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(10 / kPtmRatio, (static_cast<int>(height) / 2 + 10) / kPtmRatio);
     def.fixedRotation = true;
     def.linearDamping = kLinearDamping;
-    body = world->CreateBody(&def);
+    b2Body* created = world->CreateBody(&def);
 
     b2CircleShape circle;
     circle.m_radius = kRadius / kPtmRatio;
@@ -82,7 +81,14 @@ void Hero::createBody() {
     fixtureDef.density = kDensity;
     fixtureDef.friction = kFriction;
     fixtureDef.restitution = 0;
-    fixture = body->CreateFixture(&fixtureDef);
+    b2Fixture* made = created->CreateFixture(&fixtureDef);
+    if (fixtureOut) *fixtureOut = made;
+    return created;
+}
+
+void Hero::createBody() {
+    if (!world) return;
+    body = createCarShapedBody(world, &fixture);
     body->SetEnabled(false);
 }
 

@@ -29,6 +29,10 @@ public:
     bool initWithWorld(b2World* world);
     /// Creates `body` and `fixture` (inactive).
     void createBody();
+    /// A new dynamic body of the car's shape and mass, awake, at the start
+    /// position (10, H / 2 + 10) points; `fixture` receives its circle. The
+    /// flag ball of the level-start run is made the same way.
+    static b2Body* createCarShapedBody(b2World* world, b2Fixture** fixture);
     /// Activates the body (the first touch).
     void wake();
     /// Pushes the car down and forward with (25, -100) N for one step.
