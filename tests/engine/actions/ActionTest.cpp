@@ -21,15 +21,7 @@ public:
     std::vector<double> at;
 };
 
-class ActionTest : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        scene = Scene::create();
-        Director::shared().runWithScene(scene);
-    }
-    Scene* scene = nullptr;
-};
+class ActionTest : public test::RunningSceneTest {};
 
 TEST_F(ActionTest, ThreeDelaysWithCallbacksFireAtTheirAccumulatedTimes) {
     auto* r = new Recorder();

@@ -27,15 +27,7 @@ public:
     std::function<void(Ticker*)> onUpdate;
 };
 
-class SchedulerTest : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        scene = Scene::create();
-        Director::shared().runWithScene(scene);
-    }
-    Scene* scene = nullptr;
-};
+class SchedulerTest : public test::RunningSceneTest {};
 
 TEST_F(SchedulerTest, IntervalFiresOncePerAccumulatedSecondUnderUnevenFrames) {
     auto* t = new Ticker();

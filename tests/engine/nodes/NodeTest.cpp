@@ -16,15 +16,7 @@ namespace {
 
 using test::Tracked;
 
-class NodeTest : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        scene = Scene::create();
-        Director::shared().runWithScene(scene);
-    }
-    Scene* scene = nullptr;
-};
+class NodeTest : public test::RunningSceneTest {};
 
 std::vector<int> tagsOf(const Node* parent) {
     std::vector<int> tags;

@@ -5,6 +5,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
 
 namespace zv::test {
 
@@ -26,6 +27,17 @@ protected:
         Director::shared().mainLoop(dt);
         AutoreleasePool::shared().drain();
     }
+};
+
+/// An `EngineTest` whose director already runs an empty scene.
+class RunningSceneTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = Scene::create();
+        Director::shared().runWithScene(scene);
+    }
+    Scene* scene = nullptr;
 };
 
 /// Counts its own destruction, so tests can see when an object is freed.
