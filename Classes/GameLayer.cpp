@@ -815,7 +815,15 @@ void GameLayer::pauseGame(zv::Ref*) {
 
 void GameLayer::pauseAction() { Director::shared().pause(); }
 
+void GameLayer::cancelPendingPause() {
+    // Leaving within 0.2 s of the pause button: the pause still pending on
+    // this layer would otherwise fire while the next scene takes over (this
+    // layer keeps running during a transition) and leave the game paused.
+    stopActionByTag(kPauseActionTag);
+}
+
 void GameLayer::tryAgain(zv::Ref*) {
+    cancelPendingPause();
     AudioEngine& audio = AudioEngine::shared();
     sendAnalytics("Level %d Tryagain", LevelManager::sharedLevelManager()->getCurLevel() + 1);
     audio.stopAllEffects();
@@ -827,6 +835,7 @@ void GameLayer::tryAgain(zv::Ref*) {
 }
 
 void GameLayer::goHome(zv::Ref*) {
+    cancelPendingPause();
     AudioEngine& audio = AudioEngine::shared();
     sendAnalytics("Level %d Home", LevelManager::sharedLevelManager()->getCurLevel() + 1);
     Director& director = Director::shared();
@@ -839,6 +848,7 @@ void GameLayer::goHome(zv::Ref*) {
 }
 
 void GameLayer::keyBackClicked() {
+    cancelPendingPause();
     Director& director = Director::shared();
     if (director.isPaused()) director.resume();
     director.replaceScene(zv::TransitionScene::create(zv::TransitionKind::CrossFade, 0.7f, HomeLayer::scene()));

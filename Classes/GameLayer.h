@@ -112,6 +112,8 @@ public:
     void pauseGame(zv::Ref* sender);
     /// Pauses the director (0.2 s after the pause button).
     void pauseAction();
+    /// Drops a pause still pending from the pause button (leaving the level).
+    void cancelPendingPause();
     /// Retry button: the same level again.
     void tryAgain(zv::Ref* sender);
     /// Home button: the level-select screen.

@@ -177,5 +177,17 @@ TEST_F(PauseTest, BackKeyWhilePausedResumesAndCrossFadesHome) {
     EXPECT_EQ(runningScreen(), "HomeLayer");
 }
 
+TEST_F(PauseTest, LeavingRightAfterThePauseButtonDoesNotLeaveTheGamePaused) {
+    // The level keeps running through the cross-fade home; its pending pause
+    // must not fire then and freeze the transition.
+    GameLayer* layer = runningLevel();
+    press(layer, GameLayer::kPauseItemTag);
+    frames(2);
+    Director::shared().getKeypadDispatcher().dispatchBack();
+    frames(60);
+    EXPECT_FALSE(Director::shared().isPaused());
+    EXPECT_EQ(runningScreen(), "HomeLayer");
+}
+
 }  // namespace
 }  // namespace zv::test
