@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 
 namespace zv {
@@ -15,6 +16,9 @@ void KeypadDispatcher::removeDelegate(Layer* layer) {
 }
 
 void KeypadDispatcher::dispatchBack() {
+    // During a transition both scenes are still registered; like touches, the
+    // key waits until one screen alone is running.
+    if (Director::shared().isInTransition()) return;
     // A handler usually replaces the scene; walk a retained snapshot.
     std::vector<RefPtr<Layer>> snapshot(delegates_.begin(), delegates_.end());
     for (auto& layer : snapshot)

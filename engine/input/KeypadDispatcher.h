@@ -12,7 +12,8 @@ class KeypadDispatcher {
 public:
     void addDelegate(Layer* layer);
     void removeDelegate(Layer* layer);
-    /// Calls `keyBackClicked` on every registered layer, in registration order.
+    /// Calls `keyBackClicked` on every registered layer, in registration order;
+    /// nothing while a scene transition runs.
     void dispatchBack();
     size_t delegateCount() const { return delegates_.size(); }
 

@@ -13,7 +13,9 @@ class TouchCounter : public Tracked<Layer> {
 public:
     using Tracked::Tracked;
     void touchesBegan(const TouchSet&) override { ++touches; }
+    void keyBackClicked() override { ++backs; }
     int touches = 0;
+    int backs = 0;
 };
 
 class SceneTest : public test::EngineTest {
@@ -24,6 +26,7 @@ protected:
         auto* layer = new TouchCounter(destroyed);
         layer->autorelease();
         layer->setTouchEnabled(true);
+        layer->setKeypadEnabled(true);
         scene->addChild(layer);
         *layerOut = layer;
         return scene;
@@ -64,6 +67,10 @@ TEST_F(SceneTest, TransitionLastsItsDurationTakesNoTouchesAndFreesTheOldSceneAft
     double started = Director::shared().getTotalTime();
     while (Director::shared().isInTransition() && Director::shared().getTotalTime() < 5) {
         touch();
+        Director::shared().getKeypadDispatcher().dispatchBack();
+        if (oldDestroyed == 0) {
+            EXPECT_EQ(oldLayer->backs, 0);
+        }
         frame(0.1f);
         if (Director::shared().getTotalTime() - started < 0.65) {
             EXPECT_EQ(oldDestroyed, 0);
@@ -74,8 +81,11 @@ TEST_F(SceneTest, TransitionLastsItsDurationTakesNoTouchesAndFreesTheOldSceneAft
     EXPECT_EQ(oldDestroyed, 1);
     EXPECT_EQ(Director::shared().getRunningScene(), next);
     EXPECT_EQ(newLayer->touches, 0);
+    EXPECT_EQ(newLayer->backs, 0);
     touch();
+    Director::shared().getKeypadDispatcher().dispatchBack();
     EXPECT_EQ(newLayer->touches, 1);
+    EXPECT_EQ(newLayer->backs, 1);
     EXPECT_EQ(newDestroyed, 0);
 }
 
