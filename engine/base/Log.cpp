@@ -1,6 +1,8 @@
 #include "engine/base/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "engine/base/EngineConfig.h"
@@ -8,7 +10,21 @@
 namespace zv {
 
 namespace {
-LogLevel gLevel = kDefaultLogLevel;
+LogLevel levelFromEnvironment() {
+    const char* name = std::getenv("ZOOMVALE_LOG");
+    if (!name) return kDefaultLogLevel;
+    const struct {
+        const char* name;
+        LogLevel level;
+    } levels[] = {{"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warning", LogLevel::Warning},
+                  {"error", LogLevel::Error}, {"silent", LogLevel::Silent}};
+    for (const auto& l : levels)
+        if (std::strcmp(name, l.name) == 0) return l.level;
+    std::fprintf(stderr, "zoomvale warning: ZOOMVALE_LOG=%s is not one of debug, info, warning, error, silent\n", name);
+    return kDefaultLogLevel;
+}
+
+LogLevel gLevel = levelFromEnvironment();
 
 void write(LogLevel level, const char* tag, const std::string& message) {
     if (level < gLevel) return;
