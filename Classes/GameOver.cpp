@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 
 namespace {
 constexpr const char* kFont = "aaaiight!";
@@ -43,9 +44,12 @@ bool GameOver::init() {
         levels->updateLevel(level, stars);
     }
 
+    zv::Sprite* picture = zv::Sprite::create(levelCleared ? "missioncleared.jpg" : "missionfailed.jpg");
+    picture->setPosition(win.width / 2, win.height / 2);
+    addChild(picture, -1);
     std::string title = "Level " + std::to_string(levels->getCurLevel() + 1) + (levelCleared ? " cleared" : " failed");
     zv::Label* heading = zv::Label::create(title, kFont, 40);
-    heading->setPosition(win.width / 2, win.height * 2 / 3);
+    heading->setPosition(win.width / 2, win.height * 0.82f);
     addChild(heading);
     if (levelCleared) {
         std::string details = "Coins " + std::to_string(levels->getCoins()) + "   Rockets " +
@@ -53,11 +57,11 @@ bool GameOver::init() {
                               std::to_string(levels->getTotalRockets()) + "   Time " +
                               std::to_string(levels->getUserTime()) + " s   Stars " + std::to_string(stars);
         zv::Label* line = zv::Label::create(details, kFont, 26);
-        line->setPosition(win.width / 2, win.height / 2);
+        line->setPosition(win.width / 2, win.height * 0.7f);
         addChild(line);
     }
     zv::Label* hint = zv::Label::create("Tap to continue", kFont, 26);
-    hint->setPosition(win.width / 2, win.height / 4);
+    hint->setPosition(win.width / 2, win.height * 0.58f);
     addChild(hint);
     setTouchEnabled(true);
     return true;

@@ -6,12 +6,12 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "jni/ServiceBridge.h"
 
 namespace {
-constexpr zv::Color4B kBackground(40, 110, 170, 255);  // a daytime sky blue
-constexpr float kTitleSize = 64;                       // points
+constexpr zv::Color4B kBackground(40, 110, 170, 255);  // a daytime sky blue, behind the picture
 }  // namespace
 
 zv::Scene* HomeLayer::scene() {
@@ -34,9 +34,13 @@ HomeLayer* HomeLayer::create() {
 bool HomeLayer::setup() {
     zv::Size win = zv::Director::shared().getWinSize();
     addChild(zv::LayerColor::create(kBackground), 0);
-    zv::Label* title = zv::Label::create("Zoomvale", "aaaiight!", kTitleSize);
-    title->setPosition(win.width / 2, win.height / 2);
-    addChild(title, 1);
+    // The title picture, with the play button over it; a touch anywhere plays.
+    zv::Sprite* picture = zv::Sprite::create("home.jpg");
+    picture->setPosition(win.width / 2, win.height / 2);
+    addChild(picture, 1);
+    zv::Sprite* play = zv::Sprite::create("Menu/play.png");
+    play->setPosition(win.width * 3 / 4, win.height / 4);
+    addChild(play, 2);
     // Every sprite frame of the game comes from this one sheet.
     zv::SpriteFrameCache::shared().addSpriteFramesWithFile("main.plist");
     setTouchEnabled(true);
