@@ -29,8 +29,8 @@ public final class JniHarness {
     private static final int JNI_VERSION_1_4 = 0x00010004;
     private static final int WIDTH = 800;
     private static final int HEIGHT = 480;
-    /** The placeholder home screen's background colour. */
-    private static final int HOME_COLOUR = 0x286EAA;
+    /** A pixel of the home screen on the first surface (its title picture, textured). */
+    private static int firstHomePixel = -1;
 
     /** bridge function, Java method, text (null: the function takes none). */
     private static final String[][] BRIDGE = {
@@ -258,9 +258,17 @@ public final class JniHarness {
 
     // ---------------------------------------------------------------- helpers
 
+    // The first surface must show something drawn (not the black clear colour);
+    // every later one the same picture, which needs the textures back.
     private static void checkHomeDrawn(String what) {
         int pixel = TestNative.readPixel(10, 10);
-        check(close(pixel, HOME_COLOUR), what + String.format(" (pixel 0x%06X, expected about 0x%06X)", pixel, HOME_COLOUR));
+        if (firstHomePixel < 0) {
+            firstHomePixel = pixel;
+            check(!close(pixel, 0x000000), what + String.format(" (pixel 0x%06X, expected the picture, not black)", pixel));
+            return;
+        }
+        check(close(pixel, firstHomePixel),
+              what + String.format(" (pixel 0x%06X, expected about 0x%06X as before)", pixel, firstHomePixel));
     }
 
     private static boolean close(int a, int b) {
