@@ -26,6 +26,7 @@
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/desktop/GLSurface.h"
+#include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -166,6 +167,10 @@ void BM_FullFrameHeadless(benchmark::State& state) {
         drive(layer);
         auto start = Clock::now();
         Director::shared().mainLoop(kFrame);
+        // Mesa's software rasteriser defers its work: a one-pixel read-back
+        // makes each frame pay for its own drawing.
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         AutoreleasePool::shared().drain();
     }
