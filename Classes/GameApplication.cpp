@@ -7,7 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
-#include "jni/ServiceBridge.h"
+#include "bridge/ServiceBridge.h"
 
 // Built when the library is loaded (constant initialisation), before any entry runs.
 const tagResource smallResource = {zv::Size(480, 320), "iphone"};

@@ -28,7 +28,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatch.h"
 #include "engine/render/Texture2D.h"
-#include "jni/ServiceBridge.h"
+#include "bridge/ServiceBridge.h"
 
 using zv::AudioEngine;
 using zv::Color3B;

@@ -8,7 +8,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "jni/ServiceBridge.h"
+#include "bridge/ServiceBridge.h"
 
 namespace {
 constexpr zv::Color4B kBackground(40, 110, 170, 255);  // a daytime sky blue, behind the picture

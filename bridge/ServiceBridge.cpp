@@ -1,4 +1,4 @@
-#include "jni/ServiceBridge.h"
+#include "bridge/ServiceBridge.h"
 
 #include "engine/base/Trace.h"
 #include "engine/platform/jni/JniHelper.h"
