@@ -1,0 +1,98 @@
+#pragma once
+
+// What the gameplay scene's three source files share: the rules' constants,
+// the z-orders of the layer's children and a few small helpers. Only
+// GameLayer*.cpp include it.
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "Classes/GameLayer.h"
+#include "bridge/ServiceBridge.h"
+#include "engine/director/Director.h"
+#include "engine/math/Rect.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+
+namespace gamelayer {
+
+inline constexpr int kExtraSeconds = 10;
+
+// Physics: 32 points per metre, gravity in m/s^2, and the fixed step. The step
+// is 1/60 s rounded to a float and then widened, so it is a hair longer than
+// 1/60 s; catch-up is capped at five steps.
+inline constexpr float kPtm = 32.0f;
+inline constexpr float kGravityY = -7.0f;
+inline const double kStep = static_cast<double>(1.0f / 60.0f);
+inline constexpr int kMaxCatchUpSteps = 5;
+inline constexpr int kVelocityIterations = 3;
+inline constexpr int kPositionIterations = 2;
+
+// The flag ball of the level-start run has the car's shape and mass.
+inline constexpr float kBallStartVelocityX = 3.0f;
+inline constexpr float kBallMinVelocityX = 6.0f;
+inline constexpr int kVillainHistory = 10;
+inline constexpr float kDegreesPerRadian = 57.29578f;
+
+inline constexpr float kUnit = 50.0f;           // length unit, points
+inline constexpr int kRunOutUnits = 26;         // the run-out ends this far past the level's end
+inline constexpr float kCoinHitShrink = 0.85f;  // coins are easier to miss than their image
+inline constexpr float kMaxRunOutZoom = 1.5f;
+
+inline constexpr const char* kFont = "aaaiight!";
+
+// Sky-coin rows and layer children z-orders.
+inline constexpr int kZSky = 1;
+inline constexpr int kZHills = 2;
+inline constexpr int kZRain = 2;
+inline constexpr int kZGround = 3;
+inline constexpr int kZBar = 3;
+inline constexpr int kZPauseLayer = 3;
+inline constexpr int kZIcons = 4;
+inline constexpr int kZHud = 5;
+inline constexpr int kZTutorial = 10;
+inline constexpr int kZStory = 11;
+// Inside the ground's item batch.
+inline constexpr int kZCar = 1;
+inline constexpr int kZVillainFlag = 2;
+inline constexpr int kZSkyCoins = 3;
+
+inline zv::Size winSize() { return zv::Director::shared().getWinSize(); }
+
+// A box of the node's content size (scaled by `shrink`) centred on its position.
+inline zv::Rect hitBox(const zv::Node* node, float shrink = 1.0f) {
+    zv::Size s = node->getContentSize();
+    float w = s.width * shrink, h = s.height * shrink;
+    zv::Vec2 p = node->getPosition();
+    return zv::Rect(p.x - w / 2, p.y - h / 2, w, h);
+}
+
+inline zv::Label* makeLabel(const char* text, float size, zv::Vec2 position, uint8_t opacity) {
+    zv::Label* label = zv::Label::create(text, kFont, size);
+    label->setHorizontalAlignment(zv::TextAlignment::Right);
+    label->setPosition(position);
+    label->setOpacity(opacity);
+    return label;
+}
+
+inline void setRepeatParameters(zv::Sprite* sprite, bool repeatVertically) {
+    zv::Texture2D* texture = sprite->getTexture();
+    if (!texture) return;
+    zv::TexParams params = texture->texParams();
+    params.minFilter = GL_LINEAR;
+    params.magFilter = GL_LINEAR;
+    params.wrapS = GL_REPEAT;
+    if (repeatVertically) params.wrapT = GL_REPEAT;
+    texture->setTexParameters(params);
+}
+
+inline void sendAnalytics(const char* format, int levelNumber) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, levelNumber);
+    jni_Analytics(text);
+}
+
+}  // namespace gamelayer
