@@ -2,6 +2,7 @@
 
 #include <SDL.h>  // window, GL context, events
 
+#include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Screenshot.h"
 
@@ -11,6 +12,7 @@ struct GLSurface::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
+    bool headless = false;
 };
 
 GLSurface::GLSurface() = default;
@@ -31,6 +33,7 @@ bool GLSurface::open(const Options& options, std::string* error) {
         return false;
     }
     impl_ = new Impl();
+    impl_->headless = options.headless;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -93,7 +96,11 @@ int GLSurface::heightPixels() const {
 }
 
 void GLSurface::swap() {
-    if (isOpen()) SDL_GL_SwapWindow(impl_->window);
+    if (!isOpen()) return;
+    SDL_GL_SwapWindow(impl_->window);
+    // An offscreen swap presents nothing, so Mesa never waits for the frame and
+    // queued frames pile up in memory; a window's swap waits, and so does this.
+    if (impl_->headless) glFinish();
 }
 
 void GLSurface::setFullscreen(bool on) {
