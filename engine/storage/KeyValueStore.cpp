@@ -68,10 +68,12 @@ void syncDirectory(const std::string& directory) {
     ::close(fd);
 }
 
+// Only these say the file itself is bad. Anything else (no permission, no
+// file descriptors left, an I/O error, a lock) may pass, and setting an intact
+// file aside for it would lose the player's progress.
 bool isCorruption(int rc) {
     int primary = rc & 0xff;
-    return primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM &&
-           primary != SQLITE_FULL && primary != SQLITE_INTERRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 int clampToInt(sqlite3_int64 v) {
@@ -173,8 +175,16 @@ bool KeyValueStore::openFile(const std::string& path) {
         }
         for (auto& entry : salvaged) values_[entry.first] = entry.second;
     }
+    if (result == Connect::ReadOnly) {
+        values_ = std::move(loaded);
+        Log::warning("progress store \"" + path + "\": the file is read-only; progress is read from it, new "
+                     "values are kept in memory for this run and the file is left as it is");
+        return false;
+    }
     if (result != Connect::Ok) {
-        Log::warning("progress store \"" + path + "\": " + why + "; values are kept in memory only");
+        for (auto& entry : loaded) values_[entry.first] = entry.second;
+        Log::warning("progress store \"" + path + "\": " + why +
+                     "; values are kept in memory for this run and the file is left as it is");
         return false;
     }
     for (auto& entry : loaded) values_[entry.first] = entry.second;
@@ -210,6 +220,12 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
         return Connect::Failed;
     }
     if ((rc = run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail("cannot configure it");
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        // Read what it holds (the table may be missing), never write to it.
+        readAll(db, path_, loaded);
+        sqlite3_close(db);
+        return Connect::ReadOnly;
+    }
 
     std::string check;
     if ((rc = run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail("cannot check it");
@@ -222,10 +238,6 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
         SQLITE_OK)
         return fail("cannot create its table");
     if ((rc = readAll(db, path_, loaded)) != SQLITE_OK) return fail("cannot read its table");
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        rc = SQLITE_READONLY;
-        return fail("it is read-only");
-    }
     rc = sqlite3_prepare_v2(db,
                             "INSERT INTO kv(key, value) VALUES(?1, ?2) "
                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value",

@@ -19,10 +19,13 @@ namespace zv {
 /// transaction: once `flush` returns true the values survive a crash of the
 /// process and a power loss.
 ///
-/// Failures never reach the caller as errors: a file that SQLite cannot read
-/// (corrupt, not a database) is moved aside as `<name>.corrupt-<UTC time>`
-/// and a fresh store starts; a directory that cannot be written keeps new
-/// values in memory only. Both are warned about, naming the file.
+/// Failures never reach the caller as errors. Only a file that SQLite finds
+/// corrupt or not a database, or that fails `PRAGMA quick_check`, is moved
+/// aside as `<name>.corrupt-<UTC time>` and a fresh store starts. Any other
+/// failure (no permission, no file descriptors left, an I/O error, a
+/// read-only file or directory) leaves the file as it is and keeps the values
+/// in memory for this run, read from the file where it could be read. Each is
+/// warned about once, naming the file and the reason.
 ///
 /// Only the render thread uses a store. Every `setIntegerForKey` emits the
 /// trace event "store" {op "set", key, value}, every `flush` {op "flush"}.
@@ -68,7 +71,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    enum class Connect { Ok, Unusable, Failed };
+    /// Unusable: corrupt or not a database (set aside); ReadOnly: read, never written; Failed: left alone.
+    enum class Connect { Ok, Unusable, ReadOnly, Failed };
 
     void ensureOpen();
     /// `flush` without its trace event.

@@ -1,7 +1,10 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>      // open
+#include <grp.h>        // setgroups
 #include <signal.h>     // kill
+#include <sys/resource.h>  // setrlimit
 #include <sys/wait.h>   // waitpid
 #include <unistd.h>     // fork, pipe
 
@@ -207,7 +210,6 @@ TEST_F(KeyValueStoreTest, AnUnreadableFileIsSetAsideAndAFreshStoreStarts) {
              writeAll(file.string() + "-journal", std::string(600, '\x13'));
          }},
         {"damaged pages", damagedStore},
-        {"a directory", [](const fs::path& file) { fs::create_directories(file / "inside"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +240,119 @@ TEST_F(KeyValueStoreTest, AnUnreadableFileIsSetAsideAndAFreshStoreStarts) {
         ASSERT_TRUE(reopened.open(dir_.string()));
         EXPECT_EQ(reopened.getIntegerForKey("Launched", 0), 3);
         EXPECT_EQ(sqlite3Tool(file_, "PRAGMA integrity_check;"), "ok\n");
+    }
+}
+
+/// What a store opened in a child process saw: the child may drop root (so
+/// that file permissions apply) or lower its limits without touching this process.
+struct ChildOpen {
+    bool persistent = true;
+    int launched = 0;
+    bool flushed = true;
+    std::string log;
+};
+
+ChildOpen openInChild(const fs::path& dir, const std::function<void()>& prepare) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 2);  // the store's warnings
+        if (::geteuid() == 0) {
+            constexpr gid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
+        }
+        prepare();
+        KeyValueStore store;
+        bool persistent = store.open(dir.string());
+        int launched = store.getIntegerForKey("Launched", 0);
+        store.setIntegerForKey("Launched", launched + 1);
+        bool flushed = store.flush();
+        std::fprintf(stderr, "\n@result %d %d %d\n", persistent, launched, flushed);
+        std::fflush(stderr);
+        ::_exit(0);  // no destructors: they would flush again
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ChildOpen result;
+    size_t at = out.rfind("\n@result ");
+    if (at == std::string::npos) {
+        result.log = "the child failed, status " + std::to_string(status) + ": " + out;
+        return result;
+    }
+    int persistent = 1, flushed = 1;
+    std::sscanf(out.c_str() + at, "\n@result %d %d %d", &persistent, &result.launched, &flushed);
+    result.persistent = persistent;
+    result.flushed = flushed;
+    result.log = out.substr(0, at);
+    return result;
+}
+
+TEST_F(KeyValueStoreTest, AFileThatCannotBeUsedForNowIsLeftAloneAndValuesStayInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;  // in this process, as the file's owner
+        std::function<void()> inChild;               // in the child, before it opens the store
+        const char* reason;
+        int launchedRead;  // what the child reads from the file
+    };
+    auto noDescriptorsLeft = [] {
+        rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+        }
+    };
+    const std::vector<Case> cases = {
+        {"no permission to read", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, [] {},
+         "unable to open", 0},
+        {"read-only", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::others_read); },
+         [] {}, "read-only", 7},
+        {"no file descriptors left", [](const fs::path&) {}, noDescriptorsLeft, "unable to open", 0},
+        {"a directory", [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directories(f / "inside");
+         }, [] {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            KeyValueStore store;
+            ASSERT_TRUE(store.open(dir_.string()));
+            store.setIntegerForKey("Launched", 7);
+            store.setIntegerForKey("LevelsCleared", 12);
+            ASSERT_TRUE(store.flush());
+        }
+        fs::permissions(dir_, fs::perms::all);  // the child may write here: only the file stands in its way
+        c.spoil(file_);
+        const bool isFile = fs::is_regular_file(file_);
+        const std::string original = isFile ? readAll(file_) : "";
+
+        ChildOpen opened = openInChild(dir_, c.inChild);
+        EXPECT_FALSE(opened.persistent) << opened.log;
+        EXPECT_FALSE(opened.flushed);
+        EXPECT_EQ(opened.launched, c.launchedRead);
+        // One warning, naming the file and the reason.
+        EXPECT_EQ(std::count(opened.log.begin(), opened.log.end(), '\n'), 1) << opened.log;
+        EXPECT_NE(opened.log.find(file_.string()), std::string::npos) << opened.log;
+        EXPECT_NE(opened.log.find(c.reason), std::string::npos) << opened.log;
+        EXPECT_NE(opened.log.find("memory for this run"), std::string::npos) << opened.log;
+
+        EXPECT_TRUE(setAside(dir_).empty()) << "an intact file was set aside";
+        if (!isFile) continue;
+        EXPECT_TRUE(readAll(file_) == original) << "the file was changed";
+        fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+        KeyValueStore later;  // the next start, once the file can be used again
+        ASSERT_TRUE(later.open(dir_.string()));
+        EXPECT_EQ(later.getIntegerForKey("Launched", 0), 7);
+        EXPECT_EQ(later.getIntegerForKey("LevelsCleared", 0), 12);
     }
 }
 
