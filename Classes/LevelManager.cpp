@@ -1,6 +1,7 @@
 #include "Classes/LevelManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -58,14 +59,15 @@ LevelManager::LevelManager() {
 LevelManager::~LevelManager() { instanceFlag = false; }
 
 int LevelManager::getLaunchValue() {
-    ++launched;
+    // A count edited to the int maximum stays there rather than wrapping to negative.
+    if (launched < INT_MAX) ++launched;
     store().setIntegerForKey("Launched", launched);
     store().flush();
     return launched;
 }
 
 void LevelManager::setPromotion() {
-    ++promotion;
+    if (promotion < INT_MAX) ++promotion;
     store().setIntegerForKey("Promotion", promotion);
     store().flush();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -231,6 +232,21 @@ TEST_F(LevelManagerTest, AClearedCountOutsideTheThirtyLevelsIsClamped) {
         EXPECT_EQ(m->isLastLevel(), c.cleared == 30);
         EXPECT_FALSE(m->isLevelCleared(30));
         EXPECT_EQ(stored("LevelsCleared"), std::to_string(c.storedCount));  // read only, not rewritten
+    }
+}
+
+TEST_F(LevelManagerTest, LaunchAndPromotionCountsStopAtTheIntMaximum) {
+    for (int start : {INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE("stored " + std::to_string(start));
+        sqlite("DELETE FROM kv;");
+        seed("Launched", start);
+        seed("Promotion", start);
+        LevelManager* m = launch();
+        EXPECT_EQ(m->getLaunchValue(), INT_MAX);
+        m->setPromotion();
+        EXPECT_EQ(m->getPromotion(), INT_MAX);
+        EXPECT_EQ(stored("Launched"), std::to_string(INT_MAX));
+        EXPECT_EQ(stored("Promotion"), std::to_string(INT_MAX));
     }
 }
 
