@@ -319,8 +319,11 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
 
 bool KeyValueStore::flush() {
     ensureOpen();
-    trace::emit("store", {{"op", "flush"}});
-    return commit();
+    // Traced once the commit has returned: a "flush" line promises the values
+    // are on disk, so a process killed right after it has lost nothing.
+    bool durable = commit();
+    trace::emit("store", {{"op", durable ? "flush" : "flushFailed"}});
+    return durable;
 }
 
 bool KeyValueStore::commit() {

@@ -28,7 +28,8 @@ namespace zv {
 /// warned about once, naming the file and the reason.
 ///
 /// Only the render thread uses a store. Every `setIntegerForKey` emits the
-/// trace event "store" {op "set", key, value}, every `flush` {op "flush"}.
+/// trace event "store" {op "set", key, value}; every `flush`, once it has
+/// returned, {op "flush"} when the values are on disk, else {op "flushFailed"}.
 class KeyValueStore {
 public:
     /// Name of the store file inside a data directory.

@@ -131,6 +131,29 @@ TEST_F(KeyValueStoreTest, SetsAndFlushesAreTraced) {
     store.setIntegerForKey("Level4", 2);
     store.flush();
     EXPECT_EQ(events, (std::vector<std::string>{"store op=set key=Level4 value=2", "store op=flush"}));
+
+    // A memory-only store never claims a flush.
+    writeAll(dir_ / "plain-file", "x");
+    testing::internal::CaptureStderr();
+    KeyValueStore memoryOnly;
+    memoryOnly.open((dir_ / "plain-file" / "data").string());
+    events.clear();
+    memoryOnly.setIntegerForKey("Level4", 3);
+    memoryOnly.flush();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(events, (std::vector<std::string>{"store op=set key=Level4 value=3", "store op=flushFailed"}));
+}
+
+TEST_F(KeyValueStoreTest, TheFlushLineComesOnlyOnceTheValuesAreOnDisk) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(dir_.string()));
+    std::string onDiskAtFlushLine = "<no flush line>";
+    trace::setSink([&](const char*, const std::vector<trace::Field>& fields) {
+        if (fields[0].s == "flush") onDiskAtFlushLine = sqlite3Tool(file_, "SELECT value FROM kv WHERE key = 'Launched';");
+    });
+    store.setIntegerForKey("Launched", 12);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(onDiskAtFlushLine, "12\n");
 }
 
 // A child process writes and flushes in a loop and reports every value it
