@@ -128,7 +128,7 @@ void Director::mainLoop(float dt) {
         actions_.update(dt);
     }
     if (next_) setNextScene();
-    drawScene();
+    if (drawFrames_) drawScene();
     ++frames_;
     totalTime_ += dt;
 }
