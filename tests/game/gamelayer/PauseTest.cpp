@@ -179,6 +179,21 @@ TEST_F(PauseTest, BackKeyWhilePausedResumesAndCrossFadesHome) {
     EXPECT_EQ(runningScreen(), "HomeLayer");
 }
 
+TEST_F(PauseTest, ADoublePressOfTheBackKeyLandsOnHomeAndTheGameGoesOn) {
+    for (int framesBetween : {0, 1, 20}) {
+        SCOPED_TRACE(std::to_string(framesBetween) + " frames between the presses");
+        Director::shared().purge();
+        endFrame();
+        runningLevel();
+        Director::shared().getKeypadDispatcher().dispatchBack();
+        frames(framesBetween);
+        Director::shared().getKeypadDispatcher().dispatchBack();
+        frames(60);
+        EXPECT_EQ(runningScreen(), "HomeLayer");
+        EXPECT_FALSE(Director::shared().isEnded());
+    }
+}
+
 TEST_F(PauseTest, LeavingRightAfterThePauseButtonDoesNotLeaveTheGamePaused) {
     // The pending pause must not fire while the next scene takes over (the
     // level keeps running through a cross-fade, which it would freeze).
