@@ -227,8 +227,12 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
         return Connect::ReadOnly;
     }
 
+    // The full check, not quick_check: a key index that disagrees with its
+    // table passes quick_check, and then an upsert finds the wrong row and a
+    // flush reports success for a value that never reads back. The table is
+    // a few dozen rows, so the full check costs nothing.
     std::string check;
-    if ((rc = run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail("cannot check it");
+    if ((rc = run(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail("cannot check it");
     if (check != "ok") {
         why = "it is damaged (" + check + ")";
         sqlite3_close(db);

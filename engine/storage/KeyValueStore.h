@@ -20,7 +20,7 @@ namespace zv {
 /// process and a power loss.
 ///
 /// Failures never reach the caller as errors. Only a file that SQLite finds
-/// corrupt or not a database, or that fails `PRAGMA quick_check`, is moved
+/// corrupt or not a database, or that fails `PRAGMA integrity_check`, is moved
 /// aside as `<name>.corrupt-<UTC time>` and a fresh store starts. Any other
 /// failure (no permission, no file descriptors left, an I/O error, a
 /// read-only file or directory) leaves the file as it is and keeps the values
