@@ -24,10 +24,13 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// Exactly the blanks `words` skips, so a trimmed line that is not empty has a first word.
+constexpr const char* kBlanks = " \t\n\v\f\r";
+
 std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r");
+    size_t a = s.find_first_not_of(kBlanks);
     if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r");
+    size_t b = s.find_last_not_of(kBlanks);
     return s.substr(a, b - a + 1);
 }
 
