@@ -3,6 +3,7 @@
 #include <SDL.h>        // surfaces, pixel format conversion
 #include <SDL_image.h>  // PNG and JPEG decoding, PNG writing
 
+#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -26,6 +27,33 @@ bool surfaceHasAlpha(SDL_Surface* s) {
     return false;
 }
 
+// SDL_image ignores short reads of a PNG: past the end of a truncated file
+// libpng gets stale bytes and can loop on them for ever. So every chunk must
+// lie inside the file before libpng sees it. "" when it does, else the reason.
+std::string pngTruncation(SDL_RWops* file) {
+    const Sint64 start = SDL_RWtell(file);
+    const Sint64 size = SDL_RWsize(file);
+    std::string why;
+    for (Sint64 at = start + 8;;) {  // after the signature
+        unsigned char head[8];
+        if (at + 8 > size || SDL_RWseek(file, at, RW_SEEK_SET) < 0 || SDL_RWread(file, head, 8, 1) != 1) {
+            why = "the PNG file is truncated (it ends before its IEND chunk)";
+            break;
+        }
+        Sint64 length = (Sint64(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+        std::string type;
+        for (int i = 4; i < 8; ++i) type += std::isalpha(head[i]) ? char(head[i]) : '?';
+        if (length > 0x7fffffff || at + 12 + length > size) {
+            why = "the PNG file is truncated (its \"" + type + "\" chunk runs past the end)";
+            break;
+        }
+        if (type == "IEND") break;
+        at += 12 + length;
+    }
+    SDL_RWseek(file, start, RW_SEEK_SET);
+    return why;
+}
+
 }  // namespace
 
 bool decodeImageFile(const std::string& path, Image& out, std::string* error) {
@@ -35,7 +63,26 @@ bool decodeImageFile(const std::string& path, Image& out, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    SDL_Surface* decoded = IMG_Load_RW(file, 1);
+    // Only the two formats the game ships: SDL_image would also take SVG,
+    // TGA, GIF and more, whichever a damaged or foreign file looks like.
+    SDL_Surface* decoded = nullptr;
+    if (IMG_isPNG(file)) {
+        out.format = ImageFormat::PNG;
+        if (std::string why = pngTruncation(file); !why.empty()) {
+            if (error) *error = why;
+            SDL_RWclose(file);
+            return false;
+        }
+        decoded = IMG_LoadPNG_RW(file);
+    } else if (IMG_isJPG(file)) {
+        out.format = ImageFormat::JPEG;
+        decoded = IMG_LoadJPG_RW(file);
+    } else {
+        if (error) *error = SDL_RWsize(file) == 0 ? "the file is empty" : "not a PNG or JPEG file";
+        SDL_RWclose(file);
+        return false;
+    }
+    SDL_RWclose(file);
     if (!decoded) {
         if (error) *error = IMG_GetError();
         return false;
@@ -63,6 +110,8 @@ bool decodeImageFile(const std::string& path, Image& out, std::string* error) {
     }
     return true;
 }
+
+void releaseDecoderThreadState() { SDL_TLSCleanup(); }
 
 bool writePNG(const std::string& path, const Image& image, std::string* error) {
     if (image.empty()) {

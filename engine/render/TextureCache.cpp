@@ -1,6 +1,8 @@
 #include "engine/render/TextureCache.h"
 
+#include <cctype>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -18,6 +20,25 @@ namespace {
 
 void warnUnreadable(const std::string& file, const std::string& reason) {
     Log::warnOnce("image:" + file, "cannot load image \"" + file + "\": " + reason);
+}
+
+bool endsWith(const std::string& text, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i]) return false;
+    return true;
+}
+
+// The content decides how a file is read; a name that says otherwise is an
+// asset mistake worth one warning (a JPEG has no transparency, for one).
+void warnIfMisnamed(const std::string& file, const Image& image) {
+    bool namedPng = endsWith(file, ".png");
+    bool namedJpeg = endsWith(file, ".jpg") || endsWith(file, ".jpeg");
+    if (namedPng && image.format == ImageFormat::JPEG)
+        Log::warnOnce("image-name:" + file, "image \"" + file + "\" is a JPEG file under a PNG name; read as a JPEG");
+    else if (namedJpeg && image.format == ImageFormat::PNG)
+        Log::warnOnce("image-name:" + file, "image \"" + file + "\" is a PNG file under a JPEG name; read as a PNG");
 }
 
 }  // namespace
@@ -62,7 +83,10 @@ struct TextureCache::Loader {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             wake.wait(lock, [&] { return stop || (!work.empty() && decodedWaiting < kLoaderQueueDepth); });
-            if (stop) return;
+            if (stop) {
+                releaseDecoderThreadState();
+                return;
+            }
             Request* request = work.front();
             work.pop_front();
             std::string path = request->fullPath;
@@ -101,6 +125,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         warnUnreadable(file, error);
         return nullptr;
     }
+    warnIfMisnamed(file, image);
     Texture2D* texture = Texture2D::createFromFile(file, path, std::move(image));
     textures_[file] = texture;
     return texture;
@@ -152,6 +177,7 @@ void TextureCache::processAsyncCompletions() {
         Texture2D* texture = textureForKey(request->file);
         if (!texture) {
             if (request->ok) {
+                warnIfMisnamed(request->file, request->image);
                 texture = Texture2D::createFromFile(request->file, request->fullPath, std::move(request->image));
                 textures_[request->file] = texture;
             } else {
