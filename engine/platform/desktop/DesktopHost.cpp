@@ -138,8 +138,6 @@ void DesktopHost::handleEvent(const void* raw) {
 
 void DesktopHost::run(const FrameHook& hook) {
     Director& director = Director::shared();
-    bool draw = options_.draw || !options_.headless;
-    director.setFrameDrawing(draw);
     quit_ = false;
     while (!quit_ && !director.isEnded()) {
         if (options_.maxFrames && frames_ >= options_.maxFrames) break;
@@ -153,14 +151,13 @@ void DesktopHost::run(const FrameHook& hook) {
         if (director.isEnded()) break;
         if (director.isAnimating()) {
             director.mainLoop(float(dt));
-            if (draw) surface_.swap();
+            surface_.swap();
             pace(start);
         } else if (!options_.headless) {
             SDL_WaitEventTimeout(nullptr, int(kBackgroundWaitMs));
         }
         AutoreleasePool::shared().drain();
     }
-    director.setFrameDrawing(true);
 }
 
 }  // namespace zv

@@ -1,0 +1,184 @@
+#include "tests/fuzz/FuzzEntries.h"
+
+#include <sched.h>   // sched_yield while the loader decodes
+#include <stdlib.h>  // mkdtemp
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/Script.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace zv::fuzz {
+
+namespace {
+
+/// A fresh directory for one kind of input, removed when the process ends.
+/// On tmpfs when there is one: the store fsyncs, and inputs come thousands a second.
+class Scratch {
+public:
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    explicit Scratch(const char* kind) {
+        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string pattern = base + "/zoomvale-fuzz-" + kind + "-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir_ = pattern;
+        // The readers' warnings would drown the fuzzer's own output.
+        Log::setLevel(LogLevel::Silent);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    const std::string& dir() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const uint8_t* data, size_t size) const {
+        std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out) std::abort();
+    }
+    /// Removes everything the last input left behind.
+    void clear() const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
+    }
+
+private:
+    std::string dir_;
+};
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+/// Accepts every command; a screenshot or surface "fails" for every other
+/// one, so the runner's failure path is played too.
+class AcceptingTarget : public ScriptTarget {
+public:
+    void touch(TouchPhase, int, float, float) override {}
+    void back() override {}
+    void background() override {}
+    void foreground() override {}
+    bool newSurface(int width, int height, std::string& error) override {
+        check(width > 0 && height > 0);
+        return accept(error);
+    }
+    bool screenshot(const std::string& path, std::string& error) override {
+        check(!path.empty());
+        return accept(error);
+    }
+    void dump() override {}
+
+private:
+    bool accept(std::string& error) {
+        if ((++calls_ & 1) == 0) return true;
+        error = "refused";
+        return false;
+    }
+    unsigned calls_ = 0;
+};
+
+}  // namespace
+
+int spriteSheet(const uint8_t* data, size_t size) {
+    static const Scratch scratch("sheet");
+    static const bool textureWritten = [] {
+        Image texture;
+        texture.width = texture.height = 16;
+        texture.hasAlpha = true;
+        texture.pixels.assign(16 * 16 * 4, 200);
+        std::string error;
+        return writePNG(scratch.path("sheet.png"), texture, &error);
+    }();
+    check(textureWritten);
+    FileUtils::shared().setAssetRoot(scratch.dir());
+    FileUtils::shared().setResourceDirectory("");
+    scratch.write("sheet.plist", data, size);
+    SpriteFrameCache& frames = SpriteFrameCache::shared();
+    frames.addSpriteFramesWithFile("sheet.plist");
+    frames.removeAllSpriteFrames();
+    TextureCache::shared().removeAllTextures();
+    AutoreleasePool::shared().drain();
+    return 0;
+}
+
+int image(const uint8_t* data, size_t size) {
+    static const Scratch scratch("image");
+    FileUtils::shared().setAssetRoot(scratch.dir());
+    FileUtils::shared().setResourceDirectory("");
+    scratch.write("image.png", data, size);
+    TextureCache& cache = TextureCache::shared();
+    bool delivered = false;
+    cache.addImageAsync("image.png", [&](Texture2D* texture) {
+        delivered = true;
+        if (texture) check(texture->pixelsWide() > 0 && texture->pixelsHigh() > 0);
+    });
+    while (!delivered) {
+        cache.processAsyncCompletions();
+        if (!delivered) sched_yield();
+    }
+    cache.removeAllTextures();
+    AutoreleasePool::shared().drain();
+    return 0;
+}
+
+int script(const uint8_t* data, size_t size) {
+    static const Scratch scratch("script");
+    scratch.write("script.txt", data, size);
+    Script parsed;
+    std::string error;
+    if (!loadScript(scratch.path("script.txt"), parsed, error)) {
+        check(!error.empty());
+        return 0;
+    }
+    // A clock that leaps ahead, so most waits are over at the next step.
+    AcceptingTarget target;
+    ScriptRunner runner(parsed);
+    unsigned long frames = 0;
+    double seconds = 0;
+    for (size_t step = 0; step <= 2 * parsed.commands.size() + 2; ++step) {
+        ScriptRunner::Status status = runner.step(target, frames, seconds);
+        if (status == ScriptRunner::Status::Failed) check(!runner.error().empty());
+        if (status != ScriptRunner::Status::Running) break;
+        frames += 1ul << 32;
+        seconds += 1e9;
+    }
+    return 0;
+}
+
+int progressStore(const uint8_t* data, size_t size) {
+    static const Scratch scratch("store");
+    scratch.clear();
+    const std::string file = scratch.path(KeyValueStore::kFileName);
+    scratch.write(KeyValueStore::kFileName, data, size);
+    int launched = 0;
+    bool flushed = false;
+    {
+        KeyValueStore store;
+        store.openFile(file);
+        launched = store.getIntegerForKey("Launched", 0);
+        store.getIntegerForKey("Level0", 2);
+        launched = launched == INT_MAX ? 0 : launched + 1;
+        store.setIntegerForKey("Launched", launched);
+        flushed = store.flush();
+    }
+    if (flushed) {
+        // What a flush acknowledged is on disk, whatever the file held before.
+        KeyValueStore reopened;
+        check(reopened.openFile(file));
+        check(reopened.getIntegerForKey("Launched", launched - 1) == launched);
+    }
+    return 0;
+}
+
+}  // namespace zv::fuzz
