@@ -83,6 +83,9 @@ public:
     void touchesCancelled(const zv::TouchSet& touches) override;
     /// Leaves for the home screen (resuming the director if paused).
     void keyBackClicked() override;
+    /// Leaving the stage, by whatever path: the pause button's pending pause goes too.
+    void onExitTransitionDidStart() override;
+    void onExit() override;
     const char* className() const override { return "GameLayer"; }
 
     // Set-up steps ----------------------------------------------------------
@@ -112,7 +115,8 @@ public:
     void pauseGame(zv::Ref* sender);
     /// Pauses the director (0.2 s after the pause button).
     void pauseAction();
-    /// Drops a pause still pending from the pause button (leaving the level).
+    /// Drops a pause still pending from the pause button, and undoes one that
+    /// came in the frame the level was left (the layer is leaving the stage).
     void cancelPendingPause();
     /// Retry button: the same level again.
     void tryAgain(zv::Ref* sender);

@@ -168,10 +168,24 @@ void GameLayer::cancelPendingPause() {
     // this layer would otherwise fire while the next scene takes over (this
     // layer keeps running during a transition) and leave the game paused.
     stopActionByTag(kPauseActionTag);
+    // It may also have fired in the very frame the level ended (the last
+    // timer tick replaces the scene, then the actions run): a pause the
+    // player gets no overlay for must not outlive the level.
+    Director& director = Director::shared();
+    if (isPaused && director.isPaused()) director.resume();
+}
+
+void GameLayer::onExitTransitionDidStart() {
+    cancelPendingPause();
+    CustomLayer::onExitTransitionDidStart();
+}
+
+void GameLayer::onExit() {
+    cancelPendingPause();
+    CustomLayer::onExit();
 }
 
 void GameLayer::tryAgain(zv::Ref*) {
-    cancelPendingPause();
     AudioEngine& audio = AudioEngine::shared();
     sendAnalytics("Level %d Tryagain", LevelManager::sharedLevelManager()->getCurLevel() + 1);
     audio.stopAllEffects();
@@ -183,7 +197,6 @@ void GameLayer::tryAgain(zv::Ref*) {
 }
 
 void GameLayer::goHome(zv::Ref*) {
-    cancelPendingPause();
     AudioEngine& audio = AudioEngine::shared();
     sendAnalytics("Level %d Home", LevelManager::sharedLevelManager()->getCurLevel() + 1);
     Director& director = Director::shared();
@@ -196,7 +209,6 @@ void GameLayer::goHome(zv::Ref*) {
 }
 
 void GameLayer::keyBackClicked() {
-    cancelPendingPause();
     Director& director = Director::shared();
     if (director.isPaused()) director.resume();
     director.replaceScene(zv::TransitionScene::create(zv::TransitionKind::CrossFade, 0.7f, HomeLayer::scene()));

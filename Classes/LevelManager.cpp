@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kDefaultStarsOfClearedLevel = 2;
+constexpr int kMaxStars = 3;
 constexpr int kLastLevel = LevelManager::kTotalLevels - 1;
 
 zv::KeyValueStore& store() { return zv::KeyValueStore::shared(); }
@@ -72,7 +73,11 @@ void LevelManager::setPromotion() {
     store().flush();
 }
 
-int LevelManager::getLevelStars(int level) const { return isValidLevel(level) ? levelStars[level] : 0; }
+int LevelManager::getLevelStars(int level) const {
+    // A store edited outside the game may hold any number; the screens index
+    // their three stars with it.
+    return isValidLevel(level) ? std::clamp(levelStars[level], 0, kMaxStars) : 0;
+}
 
 void LevelManager::updateLevel(int level, int stars) {
     if (!isValidLevel(level)) return;

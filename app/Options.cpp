@@ -40,6 +40,7 @@ std::string usageText() {
            "  --data-dir DIR   where progress is kept (default $XDG_DATA_HOME/zoomvale)\n"
            "  --assets DIR     the generated assets (default $ZV_ASSETS, else the build's)\n"
            "  --headless       no window: offscreen surface, dummy audio, fixed 1/60 s frames\n"
+           "  --no-render      with --headless: frames are not drawn, only screenshots\n"
            "  --frames N       stop after N frames\n"
            "  --seed N         seed lrand48 with N once at start\n"
            "  --level N        make level index N (0..29) the current level\n"
@@ -79,7 +80,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         {"--trace", {"a file", [&](const std::string& v) { o.trace = v; return !v.empty(); }}},
     };
     const std::map<std::string, bool*> flags = {
-        {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--help", &o.help}, {"-h", &o.help}};
+        {"--headless", &o.headless}, {"--no-render", &o.noRender}, {"--autoplay", &o.autoplay},
+        {"--help", &o.help},         {"-h", &o.help}};
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -115,6 +117,10 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             error = arg + ": \"" + value + "\" is not " + v->second.first;
             return false;
         }
+    }
+    if (o.noRender && !o.headless) {
+        error = "--no-render needs --headless (a window always draws)";
+        return false;
     }
     return true;
 }

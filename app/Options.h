@@ -9,6 +9,7 @@ struct Options {
     std::string dataDir;         ///< "" = the user's data directory
     std::string assets;          ///< "" = $ZV_ASSETS or the build's assets
     bool headless = false;
+    bool noRender = false;       ///< headless frames run without drawing (screenshots still draw)
     unsigned long frames = 0;    ///< stop after this many frames (0: no limit)
     bool seeded = false;
     long seed = 0;

@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
     zv::DesktopHost::Options hostOptions;
     hostOptions.headless = options.headless;
     hostOptions.maxFrames = options.frames;
+    hostOptions.draw = !options.noRender;
     zv::DesktopHost host(surface, hostOptions);
     Controls controls(host, surfaceOptions, &dumpToStdout);
     ScriptRunner runner(script);

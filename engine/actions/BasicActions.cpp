@@ -1,6 +1,7 @@
 // The small interval and instant actions: delay, call-back, rotate, move, fade.
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RotateBy.h"
@@ -71,6 +72,16 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (target_) target_->setOpacity(static_cast<uint8_t>(from_ + (to_ - from_) * t));
+}
+
+FadeIn* FadeIn::create(float duration) {
+    auto* action = new FadeIn(duration);
+    action->autorelease();
+    return action;
+}
+
+void FadeIn::update(float t) {
+    if (target_) target_->setOpacity(static_cast<uint8_t>(255 * t));
 }
 
 }  // namespace zv

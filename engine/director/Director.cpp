@@ -76,7 +76,10 @@ void Director::setNextScene() {
     next_.reset();
     auto* transition = dynamic_cast<TransitionScene*>(next.get());
     bool nextIsTransition = transition != nullptr;
-    if (transition) transition->setOutScene(running_.get());
+    if (transition) {
+        transition->setOutScene(running_.get());
+        if (running_) running_->onExitTransitionDidStart();
+    }
     if (running_ && !nextIsTransition) {
         // A transition's outgoing scene is finished by the transition itself.
         if (running_->isRunning()) running_->onExit();
@@ -128,7 +131,7 @@ void Director::mainLoop(float dt) {
         actions_.update(dt);
     }
     if (next_) setNextScene();
-    drawScene();
+    if (drawFrames_) drawScene();
     ++frames_;
     totalTime_ += dt;
 }

@@ -78,6 +78,10 @@ public:
     Renderer* getRenderer() const { return renderer_; }
     /// One frame of `dt` seconds.
     void mainLoop(float dt);
+    /// Whether `mainLoop` draws (on by default). Off, frames only tick, and
+    /// `drawScene` still draws when asked (a screenshot in a fast headless run).
+    void setFrameDrawing(bool on) { drawFrames_ = on; }
+    bool isFrameDrawing() const { return drawFrames_; }
     /// Draws the running scene without ticking (a screenshot, a new surface).
     void drawScene();
     unsigned getTotalFrames() const { return frames_; }
@@ -103,6 +107,7 @@ private:
     bool paused_ = false;
     bool ended_ = false;
     bool animating_ = true;
+    bool drawFrames_ = true;
     unsigned frames_ = 0;
     double totalTime_ = 0;
 };

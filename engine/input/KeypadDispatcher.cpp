@@ -16,8 +16,10 @@ void KeypadDispatcher::removeDelegate(Layer* layer) {
 }
 
 void KeypadDispatcher::dispatchBack() {
-    // During a transition both scenes are still registered; like touches, the
-    // key waits until one screen alone is running.
+    // Dropped, not kept for later, while a transition runs (both scenes are
+    // still registered): a quick double press must not skip the screen being
+    // entered, nor end the game from the gameplay scene by reaching home's
+    // handler.
     if (Director::shared().isInTransition()) return;
     // A handler usually replaces the scene; walk a retained snapshot.
     std::vector<RefPtr<Layer>> snapshot(delegates_.begin(), delegates_.end());

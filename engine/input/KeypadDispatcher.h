@@ -12,8 +12,8 @@ class KeypadDispatcher {
 public:
     void addDelegate(Layer* layer);
     void removeDelegate(Layer* layer);
-    /// Calls `keyBackClicked` on every registered layer, in registration order;
-    /// nothing while a scene transition runs.
+    /// Calls `keyBackClicked` on every registered layer, in registration order.
+    /// While a scene transition runs the key is dropped (not delivered later).
     void dispatchBack();
     size_t delegateCount() const { return delegates_.size(); }
 

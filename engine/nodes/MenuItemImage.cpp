@@ -44,6 +44,7 @@ void MenuItemImage::replaceImage(Node*& slot, Node* image, int tag) {
         image->setAnchorPoint({0, 0});
         image->ignoreAnchorPointForPosition(false);
         image->setPosition(0, 0);
+        image->setOpacity(getOpacity());
     }
     if (slot) removeChild(slot, true);
     slot = image;
@@ -70,6 +71,12 @@ void MenuItemImage::unselected() {
 void MenuItemImage::setEnabled(bool enabled) {
     MenuItem::setEnabled(enabled);
     updateImagesVisibility();
+}
+
+void MenuItemImage::setOpacity(uint8_t opacity) {
+    MenuItem::setOpacity(opacity);
+    for (Node* image : {normal_, selected_, disabled_})
+        if (image) image->setOpacity(opacity);
 }
 
 void MenuItemImage::updateImagesVisibility() {

@@ -57,6 +57,8 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
+    /// The item's opacity, given to its images too, so an item can fade in.
+    void setOpacity(uint8_t opacity) override;
     const char* className() const override { return "MenuItemImage"; }
 
 private:

@@ -156,6 +156,12 @@ void Node::onEnterTransitionDidFinish() {
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
+void Node::onExitTransitionDidStart() {
+    std::vector<RefPtr<Node>> snapshot = children_;
+    for (auto& child : snapshot)
+        if (child->parent_ == this) child->onExitTransitionDidStart();
+}
+
 void Node::onExit() {
     running_ = false;
     scheduler().pauseTarget(this);

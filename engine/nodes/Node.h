@@ -103,6 +103,9 @@ public:
     /// The node entered a running scene: its schedules and actions resume.
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
+    /// The node's scene starts to be replaced through a transition; it keeps
+    /// running until the transition ends, then `onExit` follows.
+    virtual void onExitTransitionDidStart();
     /// The node left the running scene: its schedules and actions pause.
     virtual void onExit();
     /// Stops actions and schedules of this node and of all descendants.

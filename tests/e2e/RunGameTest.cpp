@@ -1,86 +1,22 @@
 // The real zoomvale executable, headless, on a fresh data directory: what
 // its trace, exit status and messages show.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tests/e2e/support/GameProcess.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-/// Runs `args` with standard output and error captured in files of `dir`.
-Outcome spawn(const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Outcome r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
-    return r;
-}
-
-/// The trace's lines, one event each.
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(line);
-    return out;
-}
-
-/// Index of the first line holding every piece, from `from` on; -1 if none.
-int find(const std::vector<std::string>& trace, std::initializer_list<std::string> pieces, int from = 0) {
-    for (int i = from; i < int(trace.size()); ++i) {
-        bool all = true;
-        for (const std::string& p : pieces) all = all && trace[i].find(p) != std::string::npos;
-        if (all) return i;
-    }
-    return -1;
-}
-
-std::string joined(const std::vector<std::string>& trace) {
-    std::string s;
-    for (const std::string& l : trace) s += l + "\n";
-    return s;
-}
+using e2e::find;
+using e2e::joined;
+using e2e::lines;
+using e2e::Outcome;
+using e2e::readFile;
+using e2e::spawn;
+using e2e::writeFile;
 
 class RunGame : public ::testing::Test {
 protected:
@@ -161,9 +97,12 @@ TEST_F(RunGame, BadOptionsAndAnUnwritableTraceExit2) {
         EXPECT_EQ(r.status, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    Outcome windowed = spawn({ZV_GAME_EXE, "--no-render", "--data-dir", dir + "/data"}, dir);
+    EXPECT_EQ(windowed.status, 2);
+    EXPECT_NE(windowed.err.find("--no-render needs --headless"), std::string::npos) << windowed.err;
     Outcome help = spawn({ZV_GAME_EXE, "--help"}, dir);
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--size", "--data-dir", "--assets", "--headless", "--frames", "--seed", "--level",
+    for (const char* option : {"--size", "--data-dir", "--assets", "--headless", "--no-render", "--frames", "--seed", "--level",
                                "--script", "--trace", "--autoplay"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }

@@ -138,6 +138,8 @@ void DesktopHost::handleEvent(const void* raw) {
 
 void DesktopHost::run(const FrameHook& hook) {
     Director& director = Director::shared();
+    bool draw = options_.draw || !options_.headless;
+    director.setFrameDrawing(draw);
     quit_ = false;
     while (!quit_ && !director.isEnded()) {
         if (options_.maxFrames && frames_ >= options_.maxFrames) break;
@@ -151,13 +153,14 @@ void DesktopHost::run(const FrameHook& hook) {
         if (director.isEnded()) break;
         if (director.isAnimating()) {
             director.mainLoop(float(dt));
-            surface_.swap();
+            if (draw) surface_.swap();
             pace(start);
         } else if (!options_.headless) {
             SDL_WaitEventTimeout(nullptr, int(kBackgroundWaitMs));
         }
         AutoreleasePool::shared().drain();
     }
+    director.setFrameDrawing(true);
 }
 
 }  // namespace zv

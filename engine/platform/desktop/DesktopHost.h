@@ -24,6 +24,9 @@ public:
         bool headless = false;          ///< fixed dt, no pacing, no window focus events
         double fixedDt = 1.0 / 60.0;    ///< seconds per frame when headless
         unsigned long maxFrames = 0;    ///< stop after this many host frames (0: no limit)
+        /// Headless only: false runs frames without drawing or swapping (the
+        /// director still draws when asked, for a screenshot).
+        bool draw = true;
     };
     /// Called once per host frame, after the events and before the director's
     /// frame, with the dt of that frame in seconds; return false to stop.

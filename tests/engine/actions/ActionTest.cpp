@@ -3,6 +3,7 @@
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
@@ -49,7 +50,11 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndValuesExactly) {
     n->runAction(MoveBy::create(0.5f, {100, -50}));
     n->runAction(RotateBy::create(0.5f, 45));
     n->runAction(FadeTo::create(0.5f, 55));
+    Node* appearing = Node::create();
+    scene->addChild(appearing);
+    appearing->runAction(FadeIn::create(1.0f));  // from 0, though the node starts opaque
     frame(0.25f);
+    EXPECT_NEAR(appearing->getOpacity(), 64, 1);
     EXPECT_NEAR(n->getPositionX(), 50, 1e-3);
     EXPECT_NEAR(n->getRotation(), 22.5, 1e-3);
     for (int i = 0; i < 5; ++i) frame(0.2f);
@@ -58,6 +63,7 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndValuesExactly) {
     EXPECT_NEAR(n->getRotation(), 45, 1e-3);
     EXPECT_EQ(n->getOpacity(), 55);
     EXPECT_EQ(n->numberOfRunningActions(), 0u);
+    EXPECT_EQ(appearing->getOpacity(), 255);
 }
 
 TEST_F(ActionTest, RepeatForeverCarriesTheOvershootAndStopsOnRequest) {

@@ -1,5 +1,6 @@
 #include "engine/nodes/Menu.h"
 
+#include "engine/actions/FadeTo.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/input/TouchInput.h"
 #include "engine/nodes/MenuItemImage.h"
@@ -94,6 +95,37 @@ TEST_F(MenuTest, SelectedImageShowsWhilePressedAndReleasingOffTheItemCancels) {
     EXPECT_TRUE(layer->taps.empty());
     EXPECT_TRUE(a->getNormalImage()->isVisible());
     EXPECT_EQ(layer->began, 0);  // the menu claimed the touch when it began
+}
+
+TEST_F(MenuTest, MirroredItemTakesTouchesOnItsMirroredArea) {
+    a->setScale(1.5f);
+    a->setScaleX(-1.5f);  // 70..130 x 70..130, drawn the other way round
+    tap(72, 128);
+    tap(128, 72);
+    tap(135, 100);
+    EXPECT_EQ(layer->taps, (std::vector<int>{1, 1}));
+    EXPECT_EQ(layer->began, 1);
+}
+
+TEST_F(MenuTest, ItemOpacityReachesEveryImageAndImagesGivenLater) {
+    a->setOpacity(0);
+    EXPECT_EQ(a->getNormalImage()->getOpacity(), 0);
+    EXPECT_EQ(a->getSelectedImage()->getOpacity(), 0);
+    a->runAction(FadeTo::create(1.0f, 255));
+    Director::shared().mainLoop(0.5f);
+    EXPECT_NEAR(a->getNormalImage()->getOpacity(), 128, 1);
+    a->setDisabledImage(box(40, 40));
+    EXPECT_EQ(a->getDisabledImage()->getOpacity(), a->getOpacity());
+}
+
+TEST_F(MenuTest, ItemRemovedByTagTakesNoTouches) {
+    Node* menu = a->getParent();
+    EXPECT_EQ(menu->getChildByTag(1), a);
+    menu->removeChildByTag(1, true);
+    EXPECT_EQ(menu->getChildByTag(1), nullptr);
+    tap(100, 100);
+    EXPECT_TRUE(layer->taps.empty());
+    EXPECT_EQ(layer->began, 1);
 }
 
 TEST_F(MenuTest, PausedDirectorStopsActionsAndTimersButNotTouchesMenusOrTheBackKey) {

@@ -1,5 +1,7 @@
 // The pause overlay, retry, home and the back key.
 
+#include <functional>
+
 #include "engine/director/TransitionScene.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Menu.h"
@@ -177,16 +179,59 @@ TEST_F(PauseTest, BackKeyWhilePausedResumesAndCrossFadesHome) {
     EXPECT_EQ(runningScreen(), "HomeLayer");
 }
 
+TEST_F(PauseTest, ADoublePressOfTheBackKeyLandsOnHomeAndTheGameGoesOn) {
+    for (int framesBetween : {0, 1, 20}) {
+        SCOPED_TRACE(std::to_string(framesBetween) + " frames between the presses");
+        Director::shared().purge();
+        endFrame();
+        runningLevel();
+        Director::shared().getKeypadDispatcher().dispatchBack();
+        frames(framesBetween);
+        Director::shared().getKeypadDispatcher().dispatchBack();
+        frames(60);
+        EXPECT_EQ(runningScreen(), "HomeLayer");
+        EXPECT_FALSE(Director::shared().isEnded());
+    }
+}
+
 TEST_F(PauseTest, LeavingRightAfterThePauseButtonDoesNotLeaveTheGamePaused) {
-    // The level keeps running through the cross-fade home; its pending pause
-    // must not fire then and freeze the transition.
+    // The pending pause must not fire while the next scene takes over (the
+    // level keeps running through a cross-fade, which it would freeze).
+    struct Case {
+        const char* path;
+        std::function<void(GameLayer*)> leave;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"back key", [](GameLayer*) { Director::shared().getKeypadDispatcher().dispatchBack(); }, "HomeLayer"},
+        {"retry", [](GameLayer* layer) { press(layer, GameLayer::kRetryItemTag); }, "GameLayer"},
+        {"home", [](GameLayer* layer) { press(layer, GameLayer::kHomeItemTag); }, "LevelMenu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Director::shared().purge();
+        endFrame();
+        GameLayer* layer = runningLevel();
+        press(layer, GameLayer::kPauseItemTag);
+        frames(2);
+        c.leave(layer);
+        frames(60);
+        EXPECT_FALSE(Director::shared().isPaused());
+        EXPECT_EQ(runningScreen(), c.screen);
+    }
+}
+
+TEST_F(PauseTest, APauseEndingInTheFrameOfTheLastTimerTickDoesNotFreezeTheResults) {
     GameLayer* layer = runningLevel();
+    for (int guard = 0; layer->getTimeLeft() != -1 && guard < 200; ++guard) frame(1.0f);
+    // The countdown has run out; the next tick opens the results.
+    ASSERT_EQ(layer->getTimeLeft(), -1);
+    ASSERT_EQ(runningScreen(), "GameLayer");
     press(layer, GameLayer::kPauseItemTag);
-    frames(2);
-    Director::shared().getKeypadDispatcher().dispatchBack();
-    frames(60);
+    frame(1.0f);  // the last tick and the end of the 0.2 s delay, in one frame
+    frame();
+    EXPECT_EQ(runningScreen(), "GameOver");
     EXPECT_FALSE(Director::shared().isPaused());
-    EXPECT_EQ(runningScreen(), "HomeLayer");
 }
 
 }  // namespace

@@ -125,6 +125,20 @@ TEST_F(LevelManagerTest, StarsAreReadForClearedLevelsWithTwoForAMissingKey) {
     EXPECT_EQ(m->getCurLevel(), 3);
 }
 
+TEST_F(LevelManagerTest, StoredStarsOutsideZeroToThreeReadAsTheNearestBoundAndStayStored) {
+    seed("LevelsCleared", 3);
+    seed("Level0", 9);
+    seed("Level1", -4);
+    seed("Level2", 3);
+    LevelManager* m = launch();
+    EXPECT_EQ(m->getLevelStars(0), 3);
+    EXPECT_EQ(m->getLevelStars(1), 0);
+    EXPECT_EQ(m->getLevelStars(2), 3);
+    EXPECT_TRUE(writes_.empty());
+    EXPECT_EQ(stored("Level0"), "9");
+    EXPECT_EQ(stored("Level1"), "-4");
+}
+
 TEST_F(LevelManagerTest, AFirstClearWritesStarsAndCountWithOneFlush) {
     seed("LevelsCleared", 4);
     for (int i = 0; i < 4; ++i) seed("Level" + std::to_string(i), 2);
