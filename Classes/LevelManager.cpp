@@ -67,6 +67,8 @@ int LevelManager::getLaunchValue() {
     return launched;
 }
 
+int LevelManager::getPromotion() const { return std::clamp(promotion, 0, kTotalBadges); }
+
 void LevelManager::setPromotion() {
     if (promotion < INT_MAX) ++promotion;
     store().setIntegerForKey("Promotion", promotion);

@@ -12,6 +12,7 @@
 class LevelManager {
 public:
     static constexpr int kTotalLevels = 30;
+    static constexpr int kTotalBadges = 6;
     static constexpr int kLevelsPerChapter = 10;
 
     /// The instance, created and loaded from the store on the first call.
@@ -27,8 +28,9 @@ public:
 
     /// Counts one more launch, stores and flushes it; returns the new count (1 on a fresh installation).
     int getLaunchValue();
-    /// Promotion badges earned, 0..6.
-    int getPromotion() const { return promotion; }
+    /// Promotion badges earned, 0..6; a stored count outside is read as the
+    /// nearer bound (the store keeps what it holds).
+    int getPromotion() const;
     /// Adds one badge, stores and flushes it.
     void setPromotion();
 

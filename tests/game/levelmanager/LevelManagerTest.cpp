@@ -258,9 +258,26 @@ TEST_F(LevelManagerTest, LaunchAndPromotionCountsStopAtTheIntMaximum) {
         LevelManager* m = launch();
         EXPECT_EQ(m->getLaunchValue(), INT_MAX);
         m->setPromotion();
-        EXPECT_EQ(m->getPromotion(), INT_MAX);
+        EXPECT_EQ(m->getPromotion(), LevelManager::kTotalBadges);  // read within the six badges
         EXPECT_EQ(stored("Launched"), std::to_string(INT_MAX));
         EXPECT_EQ(stored("Promotion"), std::to_string(INT_MAX));
+    }
+}
+
+TEST_F(LevelManagerTest, ABadgeCountOutsideTheSixBadgesIsReadAsTheNearerBoundAndNotRewritten) {
+    struct Case {
+        int stored;
+        int read;
+    };
+    for (Case c : {Case{9, 6}, Case{-3, 0}, Case{6, 6}, Case{0, 0}}) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored));
+        sqlite("DELETE FROM kv;");
+        seed("Promotion", c.stored);
+        LevelManager* m = launch();
+        EXPECT_EQ(m->getPromotion(), c.read);
+        EXPECT_EQ(m->getPromotion(), c.read);
+        EXPECT_TRUE(writes_.empty());
+        EXPECT_EQ(stored("Promotion"), std::to_string(c.stored));
     }
 }
 

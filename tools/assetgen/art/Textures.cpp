@@ -89,9 +89,13 @@ void drawHill(Canvas& c, const HillPalette& pal) {
 void drawSky(Canvas& c) {
     cairo_t* cr = c.cr();
     paintSky(cr, c.width(), c.height());
+    // The gameplay scene writes white text across the whole width of this
+    // picture, which scrolls sideways: the HUD's coin count (36 points from
+    // the top) and "Tap To start" (120 from the top). The moon and the clouds
+    // keep out of the bands 12..60 and 96..144 points from the top.
     // A pale daytime moon; the night levels tint the sky deep blue and it
     // becomes the moon of the night.
-    const double mx = 560, my = 150, mr = 24;
+    const double mx = 560, my = 198, mr = 24;
     cairo_arc(cr, mx, my, mr * 1.8, 0, 2 * M_PI);
     setRadial(cr, mx, my, mr, mx, my, mr * 1.8, {{0, 0xffffff, 0.22}, {1, 0xffffff, 0.0}});
     cairo_fill(cr);
@@ -104,15 +108,17 @@ void drawSky(Canvas& c) {
         setColor(cr, 0xc8d6ea, 0.6);
         cairo_fill(cr);
     }
+    // Thin streaks between the two bands, full clouds below the lower one.
     // Two copies of this picture lie side by side, so the clouds wrap around.
     shadeClouds(c,
-                {{90, 70, 170, 56, 1, 1.0},
-                 {330, 140, 120, 40, 2, 0.95},
-                 {610, 56, 190, 60, 3, 1.0},
-                 {760, 170, 140, 44, 4, 0.9},
-                 {210, 230, 110, 34, 5, 0.85},
-                 {470, 255, 150, 40, 6, 0.8},
-                 {680, 300, 100, 30, 7, 0.7}},
+                {{150, 78, 150, 22, 11, 0.8},
+                 {520, 80, 190, 24, 12, 0.75},
+                 {90, 200, 170, 56, 1, 1.0},
+                 {330, 232, 120, 40, 2, 0.95},
+                 {700, 214, 190, 60, 3, 1.0},
+                 {470, 292, 150, 40, 6, 0.8},
+                 {220, 300, 110, 34, 5, 0.85},
+                 {680, 320, 100, 30, 7, 0.7}},
                 c.width());
 }
 
