@@ -33,11 +33,16 @@ Node::~Node() {
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) return;
+    if (!child->parent_) child->tag_ = tag;
+    addChild(child, zOrder);
+}
+
+void Node::addChild(Node* child, int zOrder) {
+    if (!child) return;
     if (child->parent_) {
         Log::warning("addChild: the node already has a parent");
         return;
     }
-    child->tag_ = tag;
     insertChild(child, zOrder);
     child->parent_ = this;
     if (running_) {

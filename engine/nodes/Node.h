@@ -26,9 +26,11 @@ public:
     static Node* create();
 
     // Tree --------------------------------------------------------------
-    /// Adds `child` (retained) with z-order and tag. A child that already has
-    /// a parent is refused.
-    void addChild(Node* child, int zOrder = 0, int tag = kInvalidTag);
+    /// Adds `child` (retained) with a z-order; it keeps its own tag. A child
+    /// that already has a parent is refused.
+    void addChild(Node* child, int zOrder = 0);
+    /// The same, giving the child `tag`.
+    void addChild(Node* child, int zOrder, int tag);
     /// First child with `tag`, or null.
     Node* getChildByTag(int tag) const;
     /// Removes the first child with `tag`; an absent tag does nothing.

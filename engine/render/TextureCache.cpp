@@ -160,18 +160,18 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
     loader_->wake.notify_one();
 }
 
-void TextureCache::processAsyncCompletions() {
-    if (!loader_) return;
+size_t TextureCache::processAsyncCompletions(size_t limit) {
+    if (!loader_) return 0;
     std::vector<std::unique_ptr<Loader::Request>> ready;
     {
         std::lock_guard<std::mutex> lock(loader_->mutex);
-        while (!loader_->order.empty() && loader_->order.front()->decoded) {
+        while (ready.size() < limit && !loader_->order.empty() && loader_->order.front()->decoded) {
             if (!loader_->order.front()->fullPath.empty()) --loader_->decodedWaiting;
             ready.push_back(std::move(loader_->order.front()));
             loader_->order.pop_front();
         }
     }
-    if (ready.empty()) return;
+    if (ready.empty()) return 0;
     loader_->wake.notify_one();
     for (auto& request : ready) {
         Texture2D* texture = textureForKey(request->file);
@@ -186,6 +186,7 @@ void TextureCache::processAsyncCompletions() {
         }
         if (request->done) request->done(texture);
     }
+    return ready.size();
 }
 
 size_t TextureCache::pendingAsyncCount() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,8 +30,9 @@ public:
     /// object the completion calls cannot be freed while it waits.
     void addImageAsync(const std::string& file, Ref* target, std::function<void(Texture2D*)> done);
     /// Delivers finished asynchronous loads, in request order, stopping at
-    /// the first that is still decoding; the director calls it every frame.
-    void processAsyncCompletions();
+    /// the first that is still decoding or after `limit` of them; returns how
+    /// many it delivered. The director calls it every frame with no limit.
+    size_t processAsyncCompletions(size_t limit = SIZE_MAX);
     /// Asynchronous requests not delivered yet.
     size_t pendingAsyncCount() const;
     /// Uploads every texture again after the GL context was lost (cached

@@ -41,6 +41,21 @@ TEST_F(NodeTest, ChildrenSortByZThenInsertionAndTagsFindThem) {
     EXPECT_EQ(tagsOf(parent), (std::vector<int>{2, 20, 21, 99}));
 }
 
+TEST_F(NodeTest, AChildAddedWithoutATagKeepsItsOwn) {
+    Node* parent = Node::create();
+    Node* tagged = Node::create();
+    tagged->setTag(2225);
+    parent->addChild(tagged, 5);
+    EXPECT_EQ(parent->getChildByTag(2225), tagged);
+    Node* retagged = Node::create();
+    retagged->setTag(7);
+    parent->addChild(retagged, 0, 8);
+    EXPECT_EQ(retagged->getTag(), 8);
+    parent->addChild(retagged, 0, 9);  // refused: it has a parent
+    EXPECT_EQ(retagged->getTag(), 8);
+    EXPECT_EQ(Node::create()->getTag(), Node::kInvalidTag);
+}
+
 TEST_F(NodeTest, TransformsComposePositionRotationScaleAndAnchor) {
     Node* parent = Node::create();
     parent->setPosition(100, 50);

@@ -111,5 +111,27 @@ TEST_F(AsyncLoadTest, TheDirectorsFramesDeliverAndTheTargetStaysAliveUntilThen) 
     EXPECT_TRUE(gone);
 }
 
+TEST_F(AsyncLoadTest, ALimitDeliversThatManyInRequestOrderAndKeepsTheRest) {
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "limited" + std::to_string(i) + ".png";
+        writeAsset(name, solidImage(16, 16, {0, 0, static_cast<uint8_t>(i), 255}));
+        TextureCache::shared().addImageAsync(name, [&, i](Texture2D*) { order.push_back(i); });
+    }
+    // Wait until all three are decoded, then take them one at a time.
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    size_t delivered = 0;
+    while (delivered == 0 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        delivered = TextureCache::shared().processAsyncCompletions(1);
+    }
+    EXPECT_EQ(delivered, 1u);
+    EXPECT_EQ(order, std::vector<int>{0});
+    EXPECT_EQ(TextureCache::shared().pendingAsyncCount(), 2u);
+    EXPECT_EQ(TextureCache::shared().processAsyncCompletions(0), 0u);
+    ASSERT_TRUE(deliverUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
 }  // namespace
 }  // namespace zv::test
