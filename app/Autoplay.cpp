@@ -6,8 +6,10 @@
 
 #include "Classes/GameLayer.h"
 #include "Classes/Hero.h"
+#include "Classes/HomeLayer.h"
 #include "Classes/terrain.h"
 #include "engine/director/Director.h"
+#include "engine/nodes/Menu.h"
 
 namespace {
 
@@ -20,25 +22,35 @@ constexpr float kAirborneHeight = 30;    // points above the hill line
 /// Plays like a decent player: in a level it holds the finger down while
 /// the car runs down a slope or falls, and lets go on the way up, so the car
 /// flies off the crests; every other screen gets a tap now and then, which
-/// is all the screens ask for to go on.
+/// is all the screens ask for to go on (on the home screen, on play).
 class HillDriver : public AutoplayDriver {
 public:
     void step(AutoplayInput& input, double dt) override {
         zv::Director& director = zv::Director::shared();
         if (director.isInTransition()) return setHeld(input, false);
         GameLayer* game = runningGame();
-        if (!game) return tapNowAndThen(input, dt);
+        if (!game) return tapNowAndThen(input, dt, tapPoint());
         Hero* hero = game->getHero();
         if (game->villainActive() || game->levelOver() || game->paused() || !hero) return setHeld(input, false);
-        if (game->isStoryShown() || game->isTutorialDue() || !hero->awake) return tapNowAndThen(input, dt);
+        if (game->isStoryShown() || game->isTutorialDue() || !hero->awake) return tapNowAndThen(input, dt, {kX, kY});
+        if (!held_) at_ = zv::Vec2(kX, kY);
         setHeld(input, wantsDive(*game, *hero));
     }
 
 private:
-    static GameLayer* runningGame() {
+    static zv::Node* runningScreen() {
         zv::Scene* scene = zv::Director::shared().getRunningScene();
         if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<GameLayer*>(scene->getChildren().front().get());
+        return scene->getChildren().front().get();
+    }
+    static GameLayer* runningGame() { return dynamic_cast<GameLayer*>(runningScreen()); }
+
+    /// Where a tap moves the screen on: the home menu's first item is play.
+    static zv::Vec2 tapPoint() {
+        auto* home = dynamic_cast<HomeLayer*>(runningScreen());
+        if (!home || !home->homeMenu || home->homeMenu->getChildren().empty()) return {kX, kY};
+        zv::Node* play = home->homeMenu->getChildren().front().get();
+        return home->homeMenu->convertToWorldSpace(play->getPosition());
     }
 
     // The hill line between key points is a half cosine (as the terrain builds it).
@@ -71,21 +83,23 @@ private:
         return descendingAhead;
     }
 
-    void tapNowAndThen(AutoplayInput& input, double dt) {
+    void tapNowAndThen(AutoplayInput& input, double dt, zv::Vec2 at) {
         clock_ += dt;
         if (held_) return setHeld(input, false);
         if (clock_ < kTapEvery) return;
         clock_ = 0;
-        setHeld(input, true);  // lifted again in the next frame
+        at_ = at;
+        setHeld(input, true);  // lifted again in the next frame, at the same point
     }
 
     void setHeld(AutoplayInput& input, bool held) {
         if (held == held_) return;
         held_ = held;
-        if (held) input.touchDown(kTouchId, kX, kY);
-        else input.touchUp(kTouchId, kX, kY);
+        if (held) input.touchDown(kTouchId, at_.x, at_.y);
+        else input.touchUp(kTouchId, at_.x, at_.y);
     }
 
+    zv::Vec2 at_{kX, kY};  // window points of the finger
     double clock_ = 0;
     bool held_ = false;
 };

@@ -1,0 +1,121 @@
+// Pictures of the home screen drawn by the real renderer with the generated
+// artwork, checked by their properties: the loading frame and the menu on a
+// return, the badges lit and black, the credits inside the window.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Classes/HomeLayer.h"
+#include "Classes/LevelManager.h"
+#include "engine/input/TouchInput.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/storage/KeyValueStore.h"
+#include "tests/render/support/RenderTestSupport.h"
+
+namespace zv::test {
+namespace {
+
+class HomeRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        const char* assets = std::getenv("ZV_ASSETS");
+        if (!assets) GTEST_SKIP() << "needs the generated assets (ZV_ASSETS)";
+        FileUtils::shared().setAssetRoot(assets);
+        FileUtils::shared().setResourceDirectory("ipad");
+        SpriteFrameCache::shared().removeAllSpriteFrames();
+        dir_ = std::filesystem::temp_directory_path() / ("zv-home-render-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        KeyValueStore::shared().open(dir_.string());
+        LevelManager::purgeSharedLevelManager();
+    }
+    void TearDown() override {
+        while (TextureCache::shared().pendingAsyncCount() > 0) TextureCache::shared().processAsyncCompletions();
+        LevelManager::purgeSharedLevelManager();
+        KeyValueStore::shared().close();
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+        SpriteFrameCache::shared().removeAllSpriteFrames();
+        RenderTest::TearDown();
+    }
+
+    static HomeLayer* layerOf(Scene* scene) { return dynamic_cast<HomeLayer*>(scene->getChildren().front().get()); }
+    /// Frames of 1/60 s until every image request has completed.
+    static void finishLoading() {
+        for (int i = 0; i < 5000 && TextureCache::shared().pendingAsyncCount() > 0; ++i) {
+            Director::shared().mainLoop(1.0f / 60);
+            usleep(1000);
+        }
+        AutoreleasePool::shared().drain();
+    }
+    static void tapAt(float x, float y) {
+        TouchInput::shared().began({{3, x, kHeight - y}});
+        TouchInput::shared().ended({{3, x, kHeight - y}});
+    }
+
+    std::filesystem::path dir_;
+};
+
+bool isDark(Rgb c) { return c.r < 90 && c.g < 90 && c.b < 90; }
+
+TEST_F(HomeRenderTest, TheFirstFrameLoadsAndAReturnsFirstFrameShowsTheMenu) {
+    Frame loading = draw(HomeLayer::scene());
+    finishLoading();
+    Frame menu = draw();
+    Frame back = draw(HomeLayer::scene());
+
+    // The play button stands where the picture showed sky and hills.
+    const int px0 = 640, py0 = 225, px1 = 770, py1 = 285;
+    auto green = [](Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; };
+    EXPECT_LT(loading.coverage(px0, py0, px1, py1, green), 0.2);
+    EXPECT_GT(menu.coverage(px0, py0, px1, py1, green), 0.4);
+    EXPECT_GT(back.coverage(px0, py0, px1, py1, green), 0.4) << "no menu in the return's first frame";
+    // "Loading..." darkens the ground under it in the loading frame only.
+    const int lx0 = 320, ly0 = 28, lx1 = 480, ly1 = 52;
+    EXPECT_GT(loading.coverage(lx0, ly0, lx1, ly1, isDark), back.coverage(lx0, ly0, lx1, ly1, isDark) + 0.05);
+    // The title picture is the same behind it all.
+    int same = 0, total = 0;
+    for (int y = 330; y < 420; y += 3)
+        for (int x = 60; x < 300; x += 3, ++total)
+            if (near(loading.at(x, y), back.at(x, y), 6)) ++same;
+    EXPECT_GT(same, total * 95 / 100);
+}
+
+TEST_F(HomeRenderTest, ThreeBadgesShowTheirColoursAndTheOtherThreeAreBlack) {
+    KeyValueStore::shared().setIntegerForKey("Promotion", 3);
+    KeyValueStore::shared().flush();
+    LevelManager::purgeSharedLevelManager();
+    draw(HomeLayer::scene());
+    finishLoading();
+    tapAt(238, 65);
+    Frame frame = draw();
+    const int centres[][2] = {{200, 360}, {400, 360}, {600, 360}, {200, 150}, {400, 150}, {600, 150}};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE("badge " + std::to_string(k + 1));
+        const int x = centres[k][0], y = centres[k][1];
+        double black = frame.coverage(x - 20, y - 20, x + 20, y + 20, isBlack);
+        if (k < 3) EXPECT_LT(black, 0.1);
+        else EXPECT_GT(black, 0.9);
+    }
+    // The back button's red inside the window, under the fourth badge.
+    auto red = [](Rgb c) { return c.r > 150 && c.g < 110 && c.b < 110; };
+    EXPECT_GT(frame.coverage(205, 55, 275, 85, red), 0.3);
+}
+
+TEST_F(HomeRenderTest, TheCreditsAreDarkTextInsideTheWindow) {
+    draw(HomeLayer::scene());
+    finishLoading();
+    tapAt(657, 444);
+    // Halfway up, every line is on the screen.
+    for (int i = 0; i < 10; ++i) Director::shared().mainLoop(1.0f);
+    Frame frame = draw();
+    // Text rows between the back button and the bottom, none at the sides.
+    EXPECT_GT(frame.coverage(100, 60, 700, 400, isDark), 0.01);
+    EXPECT_EQ(frame.coverage(0, 0, 60, 480, isDark), 0);
+    EXPECT_EQ(frame.coverage(740, 0, 800, 480, isDark), 0);
+}
+
+}  // namespace
+}  // namespace zv::test
