@@ -7,6 +7,7 @@
 #include "Classes/GameLayer.h"
 #include "Classes/Hero.h"
 #include "Classes/HomeLayer.h"
+#include "Classes/LevelMenu.h"
 #include "Classes/terrain.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Menu.h"
@@ -45,8 +46,19 @@ private:
     }
     static GameLayer* runningGame() { return dynamic_cast<GameLayer*>(runningScreen()); }
 
-    /// Where a tap moves the screen on: the home menu's first item is play.
+    /// Where a tap moves the screen on: the home menu's first item is play;
+    /// the level select starts from its level button, stepping back while
+    /// the level shown is locked; the results screen takes a tap clear of
+    /// its buttons.
     static zv::Vec2 tapPoint() {
+        if (auto* select = dynamic_cast<LevelMenu*>(runningScreen())) {
+            zv::Menu* menu = select->getMenu();
+            zv::Node* previous = menu->getChildByTag(LevelMenu::kPreviousTag);
+            zv::Node* button = select->isLocked() && previous && previous->isVisible()
+                                   ? previous
+                                   : menu->getChildByTag(LevelMenu::kLevelTag);
+            return button ? menu->convertToWorldSpace(button->getPosition()) : zv::Vec2(kX, kY);
+        }
         auto* home = dynamic_cast<HomeLayer*>(runningScreen());
         if (!home || !home->homeMenu || home->homeMenu->getChildren().empty()) return {kX, kY};
         zv::Node* play = home->homeMenu->getChildren().front().get();

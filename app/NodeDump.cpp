@@ -29,6 +29,11 @@ void dumpInto(const zv::Node* node, std::string& out) {
     out += ",\"anchor\":" + pair(node->getAnchorPoint().x, node->getAnchorPoint().y);
     out += ",\"scale\":" + pair(node->getScaleX(), node->getScaleY());
     out += ",\"rotation\":" + number(node->getRotation());
+    // Where the node lands in the window, so a script can aim a tap at it.
+    zv::Rect box = node->nodeToWorldTransform().apply(
+        zv::Rect(0, 0, node->getContentSize().width, node->getContentSize().height));
+    out += ",\"box\":[" + number(box.origin.x) + "," + number(box.origin.y) + "," + number(box.size.width) + "," +
+           number(box.size.height) + "]";
     out += std::string(",\"visible\":") + (node->isVisible() ? "true" : "false");
     out += ",\"opacity\":" + std::to_string(node->getOpacity());
     zv::Color3B c = node->getColor();

@@ -2,9 +2,13 @@
 // and the timing of script commands, the trace line format.
 #include <gtest/gtest.h>
 
+#include "app/NodeDump.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/TraceWriter.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 
 namespace {
 
@@ -191,6 +195,26 @@ TEST(Trace, EachLineStartsWithTypeFrameAndTime) {
     EXPECT_EQ(line.rfind("{\"type\":\"bridge\",\"frame\":", 0), 0u) << line;
     EXPECT_NE(line.find(",\"t\":"), std::string::npos) << line;
     EXPECT_NE(line.find("\"method\":\"Analytics\",\"text\":\"Launch 1\",\"result\":-1}"), std::string::npos) << line;
+}
+
+TEST(Dump, EachNodeGivesItsBoxInTheWindow) {
+    zv::RefPtr<zv::Scene> scene(zv::Scene::create());
+    zv::Node* parent = zv::Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2);
+    scene->addChild(parent);
+    zv::Sprite* child = zv::Sprite::create();
+    child->setTextureRect(zv::Rect(0, 0, 10, 10));
+    child->setPosition(20, 20);
+    child->setScaleX(-1);  // mirrored: the same box
+    parent->addChild(child);
+    std::string tree = dumpNodeTree(scene.get());
+    EXPECT_NE(tree.find("\"position\":[20,20],\"size\":[10,10],\"anchor\":[0.5,0.5],\"scale\":[-1,1],\"rotation\":0,"
+                        "\"box\":[130,80,20,20]"),
+              std::string::npos)
+        << tree;
+    scene.reset();
+    zv::AutoreleasePool::shared().drain();
 }
 
 }  // namespace
