@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "app/MessageText.h"
+
 namespace {
 
 constexpr int kMaxSurfaceSide = 16384;  // pixels
@@ -95,7 +97,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         }
         if (auto f = flags.find(arg); f != flags.end()) {
             if (inlineValue) {
-                error = arg + " takes no value";
+                error = printable(arg) + " takes no value";
                 return false;
             }
             *f->second = true;
@@ -103,7 +105,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         }
         auto v = valued.find(arg);
         if (v == valued.end()) {
-            error = "unknown option " + std::string(argv[i]) + " (see --help)";
+            error = "unknown option " + printable(argv[i]) + " (see --help)";
             return false;
         }
         if (!inlineValue) {
@@ -114,7 +116,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             value = argv[++i];
         }
         if (!v->second.second(value)) {
-            error = arg + ": \"" + value + "\" is not " + v->second.first;
+            error = arg + ": " + quoted(value) + " is not " + v->second.first;
             return false;
         }
     }

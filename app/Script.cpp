@@ -1,12 +1,16 @@
 #include "app/Script.h"
 
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // fstat, stat
+#include <unistd.h>    // read, access
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "app/MessageText.h"
 #include "engine/base/Trace.h"
 
 namespace {
@@ -14,8 +18,17 @@ namespace {
 constexpr int kTapTouchId = 0;
 constexpr int kMaxSurfaceSide = 16384;     // pixels
 constexpr double kTimeTolerance = 1e-9;    // seconds
+constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
 
 using Kind = ScriptCommand::Kind;
+
+/// Closes the descriptor when it goes out of scope.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
@@ -66,7 +79,7 @@ bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
     auto point = [&](size_t at, float& x, float& y) {
         double a = 0, b = 0;
         if (!toNumber(w[at], a) || !toNumber(w[at + 1], b)) {
-            why = "\"" + w[at] + " " + w[at + 1] + "\" is not a position X Y in window points";
+            why = quoted(w[at] + " " + w[at + 1]) + " is not a position X Y in window points";
             return false;
         }
         x = float(a);
@@ -82,7 +95,7 @@ bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
         if (!arg.empty() && arg.back() == 's') {
             double s = 0;
             if (!toNumber(arg.substr(0, arg.size() - 1), s) || s < 0) {
-                why = "\"" + arg + "\" is not a number of seconds, e.g. 1.5s";
+                why = quoted(arg) + " is not a number of seconds, e.g. 1.5s";
                 return false;
             }
             c.kind = Kind::WaitSeconds;
@@ -91,7 +104,7 @@ bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
         }
         long n = 0;
         if (!toInt(arg, n) || n < 0) {
-            why = "\"" + arg + "\" is not a whole number of frames (or seconds, e.g. 2s)";
+            why = quoted(arg) + " is not a whole number of frames (or seconds, e.g. 2s)";
             return false;
         }
         c.kind = Kind::WaitFrames;
@@ -104,12 +117,12 @@ bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
         else if (w[1] == "up") c.kind = Kind::TouchUp;
         else if (w[1] == "cancel") c.kind = Kind::TouchCancel;
         else {
-            why = "\"" + w[1] + "\" is not down, up or cancel";
+            why = quoted(w[1]) + " is not down, up or cancel";
             return false;
         }
         long id = 0;
         if (!toInt(w[2], id) || id < 0 || id > 1000000) {
-            why = "\"" + w[2] + "\" is not a touch id (a whole number, 0 or more)";
+            why = quoted(w[2]) + " is not a touch id (a whole number, 0 or more)";
             return false;
         }
         c.id = int(id);
@@ -125,7 +138,7 @@ bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
         if (!arity(2, "surface W H")) return false;
         long a = 0, b = 0;
         if (!toInt(w[1], a) || !toInt(w[2], b) || a < 1 || b < 1 || a > kMaxSurfaceSide || b > kMaxSurfaceSide) {
-            why = "\"" + w[1] + " " + w[2] + "\" is not a surface size W H in pixels";
+            why = quoted(w[1] + " " + w[2]) + " is not a surface size W H in pixels";
             return false;
         }
         c.kind = Kind::Surface;
@@ -153,8 +166,8 @@ bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
         c.kind = kind;
         return true;
     }
-    why = "unknown command \"" + verb +
-          "\" (known: wait, touch, tap, back, background, foreground, surface, screenshot, dump, quit)";
+    why = "unknown command " + quoted(verb) +
+          " (known: wait, touch, tap, back, background, foreground, surface, screenshot, dump, quit)";
     return false;
 }
 
@@ -163,7 +176,10 @@ bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
 bool parseScript(const std::string& name, const std::string& text, Script& script, std::string& error) {
     script.file = name;
     script.commands.clear();
-    std::istringstream in(text);
+    // Editors may start a UTF-8 file with a byte-order mark.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? text.substr(kByteOrderMark.size())
+                                                                                      : text);
     std::string raw;
     for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
         // A '#' starts a comment, except inside a screenshot file name.
@@ -184,14 +200,46 @@ bool parseScript(const std::string& name, const std::string& text, Script& scrip
 }
 
 bool loadScript(const std::string& path, Script& script, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script (" + std::string(std::strerror(errno)) + ")";
+    auto failed = [&](const std::string& why) {
+        error = path + ": cannot read the script (" + why + ")";
+        return false;
+    };
+    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
+    OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) return failed(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return failed(S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
+    // The size is checked as read, not only as stated: a file may grow meanwhile.
+    std::string text;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(file.fd, chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed(std::strerror(errno));
+        text.append(chunk, size_t(n));
+        if (text.size() > kMaxScriptBytes)
+            return failed("larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB, the most a script may be");
+    }
+    return parseScript(path, text, script, error);
+}
+
+bool checkScreenshotPaths(const Script& script, std::string& error) {
+    for (const ScriptCommand& c : script.commands) {
+        if (c.kind != Kind::Screenshot) continue;
+        std::string why;
+        size_t slash = c.path.find_last_of('/');
+        std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : c.path.substr(0, slash);
+        struct stat st {};
+        if (slash + 1 == c.path.size()) why = "the file name is missing";
+        else if (::stat(c.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) why = "it is a directory";
+        else if (::stat(directory.c_str(), &st) != 0) why = "the directory " + quoted(directory) + ": " + std::strerror(errno);
+        else if (!S_ISDIR(st.st_mode)) why = quoted(directory) + " is not a directory";
+        else if (::access(directory.c_str(), W_OK) != 0) why = "the directory " + quoted(directory) + ": " + std::strerror(errno);
+        if (why.empty()) continue;
+        error = script.file + ":" + std::to_string(c.line) + ": screenshot " + quoted(c.path) + " cannot be written: " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(path, text.str(), script, error);
+    return true;
 }
 
 ScriptRunner::Status ScriptRunner::step(ScriptTarget& target, unsigned long frames, double seconds) {

@@ -26,9 +26,14 @@ struct Script {
     std::vector<ScriptCommand> commands;
 };
 
-/// Reads and checks the script file. False with "FILE:LINE: reason" (or
-/// "FILE: reason" when it cannot be read).
+/// Reads and checks the script file: a regular file of at most 4 MB, UTF-8
+/// with or without a byte-order mark. False with "FILE:LINE: reason" (or
+/// "FILE: cannot read the script (reason)").
 bool loadScript(const std::string& path, Script& script, std::string& error);
+/// Checks up front that every screenshot of the script can be written: its
+/// directory exists and is writable, and the name is not a directory. False
+/// with "FILE:LINE: screenshot ... cannot be written: reason".
+bool checkScreenshotPaths(const Script& script, std::string& error);
 /// As `loadScript`, from text; `name` stands for the file in messages.
 bool parseScript(const std::string& name, const std::string& text, Script& script, std::string& error);
 

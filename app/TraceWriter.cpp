@@ -18,12 +18,14 @@ bool TraceWriter::open(const std::string& path, std::string& error) {
     }
     file_ = f;
     ownsFile_ = true;
+    name_ = "--trace: " + path;
     return true;
 }
 
 void TraceWriter::openStdout() {
     file_ = stdout;
     ownsFile_ = false;
+    name_ = "standard output";
 }
 
 void TraceWriter::install() {
@@ -43,9 +45,10 @@ std::string TraceWriter::line(const char* type, const std::vector<zv::trace::Fie
 }
 
 void TraceWriter::write(const char* type, const std::vector<zv::trace::Field>& fields) {
-    if (!file_) return;
+    if (!file_ || failed()) return;
     std::string text = line(type, fields);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fflush(file_);
+    // A trace that silently loses events would claim less than happened.
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+        error_ = name_ + ": cannot write the trace (" + std::strerror(errno) + ")";
 }

@@ -8,7 +8,9 @@
 
 /// Writes trace events as JSON Lines: {"type":..., "frame":..., "t":..., fields...},
 /// with the director's frame count and game time. Each line is flushed as it
-/// is written, so a killed process leaves a readable file.
+/// is written, so a killed process leaves a readable file. The first write
+/// that fails stops the writing and is kept in `error`, for the host to end
+/// the run with.
 class TraceWriter {
 public:
     TraceWriter() = default;
@@ -22,13 +24,18 @@ public:
     void openStdout();
     /// Makes this writer the trace sink (and removes it on destruction).
     void install();
-    /// One event line.
+    /// One event line (nothing once a write has failed).
     void write(const char* type, const std::vector<zv::trace::Field>& fields);
+    /// True once a write has failed; `error` says where and why.
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
     /// The line `write` would produce.
     static std::string line(const char* type, const std::vector<zv::trace::Field>& fields);
 
 private:
     std::FILE* file_ = nullptr;
+    std::string name_;   ///< for messages: "--trace: FILE" or "standard output"
+    std::string error_;
     bool ownsFile_ = false;
     bool installed_ = false;
 };

@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
 
     // Everything that can be wrong with the input is found before the game starts.
     Script script;
-    if (!options.script.empty() && !loadScript(options.script, script, error)) return fail(kExitUsage, error);
+    if (!options.script.empty() &&
+        (!loadScript(options.script, script, error) || !checkScreenshotPaths(script, error)))
+        return fail(kExitUsage, error);
     TraceWriter trace;
     if (!options.trace.empty()) {
         if (!trace.open(options.trace, error)) return fail(kExitUsage, error);
@@ -183,8 +185,21 @@ int main(int argc, char** argv) {
     std::unique_ptr<AutoplayDriver> autoplay = options.autoplay ? createAutoplayDriver() : nullptr;
     bool scripted = !options.script.empty();
     int status = 0;
+    // A trace that cannot be written ends the run: what it would record is lost.
+    auto traceFailed = [&] {
+        for (const TraceWriter* writer : {&trace, &dumpToStdout})
+            if (writer->failed()) {
+                fail(kExitUsage, writer->error());
+                return true;
+            }
+        return false;
+    };
 
     host.run([&](double dt) {
+        if (traceFailed()) {
+            status = kExitUsage;
+            return false;
+        }
         if (scripted) {
             switch (runner.step(controls, host.frameCount(), host.hostTime())) {
                 case ScriptRunner::Status::Running: break;
@@ -206,5 +221,6 @@ int main(int argc, char** argv) {
 
     launcher::shutdown();
     surface.close();
+    if (status == 0 && traceFailed()) status = kExitUsage;
     return status;
 }

@@ -4,6 +4,8 @@
 #include <SDL_image.h>  // PNG and JPEG decoding, PNG writing
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -52,6 +54,34 @@ std::string pngTruncation(SDL_RWops* file) {
     }
     SDL_RWseek(file, start, RW_SEEK_SET);
     return why;
+}
+
+Sint64 sinkSize(SDL_RWops* rw) { return Sint64(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size()); }
+Sint64 sinkSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t sinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t sinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+    const auto* from = static_cast<const uint8_t*>(data);
+    bytes->insert(bytes->end(), from, from + size * count);
+    return count;
+}
+int sinkClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+/// An SDL stream that appends whatever is written to `bytes`.
+SDL_RWops* memorySink(std::vector<uint8_t>& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->size = sinkSize;
+    rw->seek = sinkSeek;
+    rw->read = sinkRead;
+    rw->write = sinkWrite;
+    rw->close = sinkClose;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    return rw;
 }
 
 }  // namespace
@@ -126,10 +156,22 @@ bool writePNG(const std::string& path, const Image& image, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    int result = IMG_SavePNG(surface, path.c_str());
+    // Encoded in memory, then written here: SDL_image neither reports a
+    // failed write nor says why a file cannot be opened.
+    std::vector<uint8_t> png;
+    SDL_RWops* sink = memorySink(png);
+    int result = sink ? IMG_SavePNG_RW(surface, sink, 1) : -1;
     SDL_FreeSurface(surface);
     if (result != 0) {
-        if (error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
+        if (error) *error = std::string("cannot encode ") + path + ": " + IMG_GetError();
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    // fclose reports what the buffered writes could not put on disk.
+    if (file && std::fclose(file) != 0) written = false;
+    if (!written) {
+        if (error) *error = std::string("cannot write ") + path + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -1,6 +1,10 @@
 // The parts of the executable that need no window: options, script parsing
 // and the timing of script commands, the trace line format.
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/NodeDump.h"
 #include "app/Options.h"
@@ -130,6 +134,97 @@ TEST(ScriptParse, AnUnreadableFileIsNamed) {
     std::string error;
     EXPECT_FALSE(loadScript("/nonexistent/script.txt", s, error));
     EXPECT_NE(error.find("/nonexistent/script.txt: cannot read"), std::string::npos) << error;
+}
+
+TEST(ScriptParse, HostileTextIsQuotedShortAndEscaped) {
+    struct Case {
+        std::string text;
+        std::string shown;     // in the message
+        size_t maxMessage;     // bytes
+    };
+    const Case cases[] = {
+        {std::string("fr\0ob\x01nicate\n", 13), "unknown command \"fr\\x00ob\\x01nicate\"", 200},
+        {std::string(5000000, 'a') + "\n", "\"" + std::string(60, 'a') + "\"... (5000000 bytes)", 300},
+        {"\x1b[2Jwait\n", "\"\\x1B[2Jwait\"", 200},
+        {"wait 1\n\xef\xbb\xbfquit\n", "s.txt:2: unknown command \"\\uFEFFquit\"", 200},
+        {"tap \xff\xfe \"1\"\n", "\"\\xFF\\xFE \\\"1\\\"\" is not a position", 200},
+        {"touch down 1 \xc3\xa9t\xc3\xa9 2\n", "\"\xc3\xa9t\xc3\xa9 2\" is not a position", 200},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(parseScript("s.txt", c.text, s, error));
+        EXPECT_NE(error.find(c.shown), std::string::npos) << "got: " << error;
+        EXPECT_LE(error.size(), c.maxMessage) << error.substr(0, 300);
+    }
+    // A byte-order mark at the very start is the editor's, not a command.
+    Script s;
+    std::string error;
+    EXPECT_TRUE(parseScript("s.txt", "\xef\xbb\xbfwait 2\nquit\n", s, error)) << error;
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].frames, 2u);
+}
+
+TEST(ScriptParse, OnlyRegularFilesUpToFourMegabytesAreRead) {
+    char pattern[] = "/tmp/zoomvale-script-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir + "/big.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        for (int i = 0; i < 500000; ++i) out << "wait 1\n";  // 3.5 MB of a good script...
+        for (int i = 0; i < 100000; ++i) out << "wait 1\n";  // ...and then over 4 MB
+    }
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir, "it is a directory"},
+        {"/dev/urandom", "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {fifo, "it is not a regular file"},
+        {big, "larger than 4 MB"},
+        {dir + "/missing.txt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(loadScript(c.path, s, error)) << c.path;
+        EXPECT_NE(error.find(c.path + ": cannot read the script (" + c.reason), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptParse, EveryScreenshotDirectoryIsCheckedUpFront) {
+    char pattern[] = "/tmp/zoomvale-shots-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    std::ofstream(dir + "/plain-file") << "x";
+    struct Case {
+        std::string path;
+        const char* reason;  // null: writable
+    };
+    const Case cases[] = {
+        {dir + "/shot.png", nullptr},
+        {"relative.png", nullptr},
+        {dir + "/missing/shot.png", "No such file or directory"},
+        {dir + "/plain-file/shot.png", "is not a directory"},
+        {dir, "it is a directory"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        ASSERT_TRUE(parseScript("s.txt", "wait 1\nscreenshot " + c.path + "\n", s, error)) << error;
+        EXPECT_EQ(checkScreenshotPaths(s, error), c.reason == nullptr) << c.path;
+        if (c.reason) {
+            EXPECT_NE(error.find("s.txt:2: screenshot \"" + c.path + "\" cannot be written: "), std::string::npos) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 /// Records what the runner does, with the host frame it happened in.

@@ -1,5 +1,6 @@
 // The real zoomvale executable, headless, on a fresh data directory: what
 // its trace, exit status and messages show.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +76,42 @@ TEST_F(RunGame, AScriptErrorExits2NamingTheLineBeforeTheGameStarts) {
     EXPECT_NE(r.err.find(dir + "/script.txt:2: unknown command \"frobnicate\""), std::string::npos) << r.err;
     EXPECT_TRUE(trace().empty()) << joined(trace());
     EXPECT_FALSE(std::filesystem::exists(dir + "/data/zoomvale.sqlite"));
+}
+
+TEST_F(RunGame, InputThatIsNotAScriptOrAScreenshotThatCannotBeWrittenStopsBeforeTheLaunch) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--script", "/dev/urandom"}, "/dev/urandom: cannot read the script (it is not a regular file)"},
+        {{"--script", dir}, dir + ": cannot read the script (it is a directory)"},
+        {{"--script", dir + "/shots.txt"}, "shots.txt:2: screenshot \"" + dir + "/no/such/dir/b.png\" cannot be written"},
+    };
+    writeFile(dir + "/shots.txt", "screenshot " + dir + "/a.png\nscreenshot " + dir + "/no/such/dir/b.png\n");
+    for (const Case& c : cases) {
+        std::vector<std::string> args{ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data", "--trace", dir + "/trace.jsonl"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome r = spawn(args, dir);
+        EXPECT_EQ(r.status, 2) << c.args[1];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/data/zoomvale.sqlite")) << c.args[1];
+        EXPECT_FALSE(std::filesystem::exists(dir + "/a.png"));
+    }
+}
+
+TEST_F(RunGame, AFailingTraceOrScreenshotWriteEndsTheRunWithStatus2AndTheReason) {
+    Outcome trace = spawn({ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data", "--trace", "/dev/full", "--frames", "30"},
+                          dir);
+    EXPECT_EQ(trace.status, 2);
+    EXPECT_NE(trace.err.find("--trace: /dev/full: cannot write the trace (No space left on device)"), std::string::npos)
+        << trace.err;
+    Outcome shot = game("wait 2\nscreenshot /dev/full\nquit\n");
+    EXPECT_EQ(shot.status, 2);
+    EXPECT_NE(shot.err.find("script.txt:2: screenshot: cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << shot.err;
 }
 
 TEST_F(RunGame, BadOptionsAndAnUnwritableTraceExit2) {
