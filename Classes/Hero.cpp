@@ -25,16 +25,8 @@ constexpr float kFriction = 0.2f;
 constexpr float kLinearDamping = 0.1f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
-// Speed limits, metres per second.
-constexpr float kMinSpeedX = 4;
-constexpr float kMinSpeedY = -80;
-constexpr float kMaxSpeedY = 18;
-constexpr float kCatchSpeedX = 6;
+constexpr float kCatchSpeedX = 6;   // metres per second
 constexpr float kCatchSpeedY = -5;
-
-constexpr float kRocketSpeedX = 22;  // at least this much forward after a rocket
-constexpr float kRocketSpeedY = 17;
-constexpr float kBlockSpeedX = 4;
 constexpr float kWheelFrameDelay = 0.08f;  // seconds per wheel frame
 
 Rect boxAround(const Node* node) {
@@ -99,7 +91,7 @@ void Hero::wake() {
 
 void Hero::dive() {
     noStunt();
-    if (body) body->ApplyForce(b2Vec2(25, -100), body->GetPosition(), true);
+    if (body) body->ApplyForce(b2Vec2(kDiveForceX, kDiveForceY), body->GetPosition(), true);
 }
 
 void Hero::limitVelocity() {

@@ -64,6 +64,16 @@ public:
 
     static constexpr int kHistorySize = 10;
 
+    // The rules of the car's motion, public so that a player model can follow them.
+    static constexpr float kDiveForceX = 25;     ///< newtons, each frame of a dive
+    static constexpr float kDiveForceY = -100;   ///< newtons
+    static constexpr float kMinSpeedX = 4;       ///< metres per second
+    static constexpr float kMinSpeedY = -80;     ///< metres per second
+    static constexpr float kMaxSpeedY = 18;      ///< metres per second
+    static constexpr float kRocketSpeedX = 22;   ///< at least this much forward after a rocket, m/s
+    static constexpr float kRocketSpeedY = 17;   ///< m/s
+    static constexpr float kBlockSpeedX = 4;     ///< forward speed after hitting a block, m/s
+
     b2World* world = nullptr;
     b2Body* body = nullptr;
     bool awake = false;

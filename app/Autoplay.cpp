@@ -1,121 +1,127 @@
 #include "app/Autoplay.h"
 
-#include <cmath>
-
-#include <box2d/box2d.h>
-
 #include "Classes/GameLayer.h"
+#include "Classes/GameOver.h"
 #include "Classes/Hero.h"
 #include "Classes/HomeLayer.h"
+#include "Classes/LevelManager.h"
 #include "Classes/LevelMenu.h"
-#include "Classes/terrain.h"
+#include "app/LevelPlayer.h"
+#include "app/LevelTally.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Menu.h"
 
 namespace {
 
 constexpr int kTouchId = 7;
-constexpr float kX = 400, kY = 200;      // window points, clear of the HUD buttons
-constexpr double kTapEvery = 0.5;        // seconds between taps on screens that wait for one
-constexpr float kLookAhead = 40;         // points: decide for the slope the car is about to reach
-constexpr float kAirborneHeight = 30;    // points above the hill line
+// Window points clear of every button: the HUD sits at the top, the
+// results screen's buttons at the bottom.
+constexpr zv::Vec2 kOpenSpot{400, 280};
+constexpr double kTapEvery = 0.5;  // seconds between taps on screens that wait for one
 
-/// Plays like a decent player: in a level it holds the finger down while
-/// the car runs down a slope or falls, and lets go on the way up, so the car
-/// flies off the crests; every other screen gets a tap now and then, which
-/// is all the screens ask for to go on (on the home screen, on play).
-class HillDriver : public AutoplayDriver {
+/// Plays like a very good player, through touches and the back key only.
+/// In a level the `LevelPlayer` decides when the finger is down; the story,
+/// the tutorial and "Tap To start" get a tap. Home: play. Level select: the
+/// level button (an earlier level while the shown one is locked). Results:
+/// a tap beside the buttons once they show, which is next after a clear and
+/// retry after a failure. Once all thirty levels are cleared and the level
+/// select opens again, it goes home and leaves the game with the back key.
+class Driver : public AutoplayDriver {
 public:
     void step(AutoplayInput& input, double dt) override {
-        zv::Director& director = zv::Director::shared();
-        if (director.isInTransition()) return setHeld(input, false);
-        GameLayer* game = runningGame();
-        if (!game) return tapNowAndThen(input, dt, tapPoint());
-        Hero* hero = game->getHero();
-        if (game->villainActive() || game->levelOver() || game->paused() || !hero) return setHeld(input, false);
-        if (game->isStoryShown() || game->isTutorialDue() || !hero->awake) return tapNowAndThen(input, dt, {kX, kY});
-        if (!held_) at_ = zv::Vec2(kX, kY);
-        setHeld(input, wantsDive(*game, *hero));
+        clock_ += dt;
+        if (zv::Director::shared().isInTransition()) return lift(input);
+        if (GameLayer* game = running<GameLayer>()) return playLevel(input, *game);
+        if (GameOver* results = running<GameOver>()) {
+            tally_.results(results->getStarsEarned());
+            if (results->isMenuShown()) tapNowAndThen(input, kOpenSpot);
+            return lift(input);
+        }
+        if (LevelMenu* select = running<LevelMenu>()) return chooseLevel(input, *select);
+        if (HomeLayer* home = running<HomeLayer>()) return pressPlay(input, *home);
+        tapNowAndThen(input, kOpenSpot);
     }
 
 private:
-    static zv::Node* runningScreen() {
+    template <class Screen>
+    static Screen* running() {
         zv::Scene* scene = zv::Director::shared().getRunningScene();
         if (!scene || scene->getChildren().empty()) return nullptr;
-        return scene->getChildren().front().get();
+        return dynamic_cast<Screen*>(scene->getChildren().front().get());
     }
-    static GameLayer* runningGame() { return dynamic_cast<GameLayer*>(runningScreen()); }
 
-    /// Where a tap moves the screen on: the home menu's first item is play;
-    /// the level select starts from its level button, stepping back while
-    /// the level shown is locked; the results screen takes a tap clear of
-    /// its buttons.
-    static zv::Vec2 tapPoint() {
-        if (auto* select = dynamic_cast<LevelMenu*>(runningScreen())) {
-            zv::Menu* menu = select->getMenu();
-            zv::Node* previous = menu->getChildByTag(LevelMenu::kPreviousTag);
-            zv::Node* button = select->isLocked() && previous && previous->isVisible()
-                                   ? previous
-                                   : menu->getChildByTag(LevelMenu::kLevelTag);
-            return button ? menu->convertToWorldSpace(button->getPosition()) : zv::Vec2(kX, kY);
+    /// Window points of a menu item's centre, or none.
+    static bool itemSpot(zv::Menu* menu, int tag, zv::Vec2& at) {
+        zv::Node* item = menu ? menu->getChildByTag(tag) : nullptr;
+        if (!item || !item->isVisible()) return false;
+        at = menu->convertToWorldSpace(item->getPosition());
+        return true;
+    }
+
+    void playLevel(AutoplayInput& input, GameLayer& game) {
+        gameOver_ = false;
+        tally_.watch(game);
+        Hero* hero = game.getHero();
+        if (game.villainActive() || game.levelOver() || game.paused() || !hero) return lift(input);
+        if (game.isStoryShown() || game.isTutorialDue() || !hero->awake) return tapNowAndThen(input, kOpenSpot);
+        setHeld(input, player_.wantsHold(game), kOpenSpot);
+    }
+
+    void chooseLevel(AutoplayInput& input, LevelMenu& select) {
+        LevelManager* levels = LevelManager::sharedLevelManager();
+        if (levels->isLastLevel() && tally_.playedAny()) {
+            // The game is complete: home, then the home screen's back key ends it.
+            gameOver_ = true;
+            lift(input);
+            return input.back();
         }
-        auto* home = dynamic_cast<HomeLayer*>(runningScreen());
-        if (!home || !home->homeMenu || home->homeMenu->getChildren().empty()) return {kX, kY};
-        zv::Node* play = home->homeMenu->getChildren().front().get();
-        return home->homeMenu->convertToWorldSpace(play->getPosition());
+        zv::Vec2 at;
+        int tag = select.isLocked() ? LevelMenu::kPreviousTag : LevelMenu::kLevelTag;
+        if (itemSpot(select.getMenu(), tag, at)) return tapNowAndThen(input, at);
+        lift(input);
     }
 
-    // The hill line between key points is a half cosine (as the terrain builds it).
-    static bool slopeAt(const terrain& ground, float x, float* height, bool* descending) {
-        for (int k = std::max(0, ground.firstVisibleKey); k + 1 < terrain::kMaxKeyPoints; ++k) {
-            zv::Vec2 p0 = ground.keyPoints[k], p1 = ground.keyPoints[k + 1];
-            if (x < p0.x || x >= p1.x) continue;
-            float phase = static_cast<float>(M_PI) * (x - p0.x) / (p1.x - p0.x);
-            *height = (p0.y + p1.y) / 2 + (p0.y - p1.y) / 2 * std::cos(phase);
-            *descending = p1.y < p0.y;
-            return true;
+    void pressPlay(AutoplayInput& input, HomeLayer& home) {
+        if (gameOver_) {
+            lift(input);
+            gameOver_ = false;  // one back key, once
+            return input.back();
         }
-        return false;
+        // The home menu's first item is play; the menu comes with the loading step.
+        zv::Menu* menu = home.homeMenu;
+        if (!menu || menu->getChildren().empty()) return lift(input);
+        zv::Node* play = menu->getChildren().front().get();
+        tapNowAndThen(input, menu->convertToWorldSpace(play->getPosition()));
     }
 
-    static bool wantsDive(GameLayer& game, Hero& hero) {
-        terrain* ground = game.getGround();
-        if (!ground || !hero.body) return false;
-        zv::Vec2 car = hero.getPosition();
-        float groundY = 0;
-        bool descendingAhead = false;
-        if (!slopeAt(*ground, car.x + kLookAhead, &groundY, &descendingAhead)) return false;
-        float below = 0;
-        bool descendingHere = false;
-        slopeAt(*ground, car.x, &below, &descendingHere);
-        bool airborne = car.y - below > kAirborneHeight;
-        // In the air, dive once the car falls, to land fast; on the ground,
-        // dive down the slopes and let go on the way up.
-        if (airborne) return hero.body->GetLinearVelocity().y < 0;
-        return descendingAhead;
-    }
-
-    void tapNowAndThen(AutoplayInput& input, double dt, zv::Vec2 at) {
-        clock_ += dt;
-        if (held_) return setHeld(input, false);
+    void tapNowAndThen(AutoplayInput& input, zv::Vec2 at) {
+        if (held_) return lift(input);  // a tap lasts one frame
         if (clock_ < kTapEvery) return;
         clock_ = 0;
-        at_ = at;
-        setHeld(input, true);  // lifted again in the next frame, at the same point
+        setHeld(input, true, at);
     }
 
-    void setHeld(AutoplayInput& input, bool held) {
+    void lift(AutoplayInput& input) { setHeld(input, false, at_); }
+
+    void setHeld(AutoplayInput& input, bool held, zv::Vec2 at) {
         if (held == held_) return;
         held_ = held;
-        if (held) input.touchDown(kTouchId, at_.x, at_.y);
-        else input.touchUp(kTouchId, at_.x, at_.y);
+        if (held) {
+            at_ = at;
+            input.touchDown(kTouchId, at_.x, at_.y);
+        } else {
+            input.touchUp(kTouchId, at_.x, at_.y);
+        }
     }
 
-    zv::Vec2 at_{kX, kY};  // window points of the finger
+    LevelPlayer player_;
+    LevelTally tally_;
+    zv::Vec2 at_ = kOpenSpot;  // where the finger is, window points
     double clock_ = 0;
     bool held_ = false;
+    bool gameOver_ = false;  // all levels cleared: on the way out
 };
 
 }  // namespace
 
-std::unique_ptr<AutoplayDriver> createAutoplayDriver() { return std::make_unique<HillDriver>(); }
+std::unique_ptr<AutoplayDriver> createAutoplayDriver() { return std::make_unique<Driver>(); }

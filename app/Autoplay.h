@@ -3,12 +3,14 @@
 #include <memory>
 
 /// What the autoplay driver can do: press and lift touches, in window points
-/// (800 x 480, origin bottom left).
+/// (800 x 480, origin bottom left), and press the back key.
 class AutoplayInput {
 public:
     virtual ~AutoplayInput() = default;
     virtual void touchDown(int id, float x, float y) = 0;
     virtual void touchUp(int id, float x, float y) = 0;
+    /// The back key.
+    virtual void back() = 0;
 };
 
 /// Plays the game by itself (--autoplay). The host calls `step` once per

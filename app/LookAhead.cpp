@@ -1,0 +1,151 @@
+#include "app/LookAhead.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Classes/GameLayer.h"
+#include "Classes/Hero.h"
+
+namespace {
+
+constexpr float kPtm = 32;                 // points per metre, as everywhere in the game
+constexpr float kGravityY = -7;            // m/s^2, the game's world
+constexpr int kVelocityIterations = 3;     // as the game steps its world
+constexpr int kPositionIterations = 2;
+constexpr float kSubSegmentWidth = 20;     // points: the hill line's half-cosine pieces
+constexpr float kGroundBehind = 200;       // points of ground kept behind the car
+constexpr float kGroundAhead = 2600;       // points a look-ahead may need ahead (1 s at 80 m/s)
+constexpr float kGroundMargin = 3000;      // points built beyond that, so rebuilds are rare
+
+zv::Rect boxAt(b2Vec2 position, zv::Size size) {
+    return zv::Rect(position.x * kPtm - size.width / 2, position.y * kPtm - size.height / 2, size.width, size.height);
+}
+
+// The game's speed limits outside the end-of-level catch phase.
+void limitVelocity(b2Body* car) {
+    b2Vec2 v = car->GetLinearVelocity();
+    v.x = std::max(v.x, Hero::kMinSpeedX);
+    v.y = std::clamp(v.y, Hero::kMinSpeedY, Hero::kMaxSpeedY);
+    car->SetLinearVelocity(v);
+}
+
+}  // namespace
+
+LookAhead::LookAhead() : world_(std::make_unique<b2World>(b2Vec2(0, kGravityY))) {
+    b2BodyDef def;  // static, at (0, 0)
+    ground_ = world_->CreateBody(&def);
+}
+
+LookAhead::~LookAhead() = default;
+
+void LookAhead::setHills(const zv::Vec2* keyPoints, int count) {
+    keyPoints_.assign(keyPoints, keyPoints + std::max(count, 0));
+    buildGround(-1, -1);
+}
+
+bool LookAhead::hasHills(const zv::Vec2* keyPoints, int count) const {
+    return count == int(keyPoints_.size()) && std::equal(keyPoints_.begin(), keyPoints_.end(), keyPoints);
+}
+
+bool LookAhead::descendingAt(float x) const {
+    auto after = std::upper_bound(keyPoints_.begin(), keyPoints_.end(), x,
+                                  [](float value, const zv::Vec2& p) { return value < p.x; });
+    if (after == keyPoints_.begin() || after == keyPoints_.end()) return false;
+    return after->y < (after - 1)->y;
+}
+
+bool LookAhead::slopeRuleHolds(const b2Body& car) const {
+    bool onGround = false;
+    for (const b2ContactEdge* e = car.GetContactList(); e; e = e->next) onGround = onGround || e->contact->IsTouching();
+    if (!onGround) return car.GetLinearVelocity().y < 0;
+    return descendingAt(car.GetPosition().x * kPtm);
+}
+
+void LookAhead::coverGround(float x0, float x1) {
+    if (keyPoints_.size() < 2) return;
+    auto keyBefore = [&](float x) {
+        auto after = std::upper_bound(keyPoints_.begin(), keyPoints_.end(), x,
+                                      [](float value, const zv::Vec2& p) { return value < p.x; });
+        return int(std::max<std::ptrdiff_t>(after - keyPoints_.begin() - 1, 0));
+    };
+    int first = keyBefore(x0), last = std::min(keyBefore(x1) + 1, int(keyPoints_.size()) - 1);
+    if (groundFirstKey_ >= 0 && first >= groundFirstKey_ && last <= groundLastKey_) return;
+    buildGround(first, std::min(keyBefore(x1 + kGroundMargin) + 1, int(keyPoints_.size()) - 1));
+}
+
+void LookAhead::buildGround(int firstKey, int lastKey) {
+    for (b2Fixture* f = ground_->GetFixtureList(); f;) {
+        b2Fixture* next = f->GetNext();
+        ground_->DestroyFixture(f);
+        f = next;
+    }
+    groundFirstKey_ = firstKey;
+    groundLastKey_ = lastKey;
+    if (firstKey < 0) return;
+    // The same half-cosine pieces as the terrain's edge body, vertex for vertex.
+    std::vector<zv::Vec2> line;
+    for (int k = firstKey + 1; k <= lastKey; ++k) {
+        const zv::Vec2 p0 = keyPoints_[k - 1], p1 = keyPoints_[k];
+        const int pieces = static_cast<int>(std::floor((p1.x - p0.x) / kSubSegmentWidth));
+        if (pieces < 1) continue;
+        const float dx = (p1.x - p0.x) / pieces;
+        const float da = static_cast<float>(M_PI / pieces);
+        const float ymid = (p0.y + p1.y) / 2, ampl = (p0.y - p1.y) / 2;
+        line.push_back(p0);
+        for (int j = 1; j <= pieces; ++j) line.emplace_back(p0.x + j * dx, ymid + ampl * std::cos(j * da));
+    }
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        b2EdgeShape edge;
+        edge.SetTwoSided(b2Vec2(line[i].x / kPtm, line[i].y / kPtm), b2Vec2(line[i + 1].x / kPtm, line[i + 1].y / kPtm));
+        b2FixtureDef fixture;
+        fixture.shape = &edge;
+        ground_->CreateFixture(&fixture);
+    }
+}
+
+LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const std::vector<LookAheadItem>& items,
+                                const TouchPlan& plan, int frames) {
+    const float x = start.position.x * kPtm;
+    coverGround(x - kGroundBehind, x + kGroundAhead);
+    // A fresh body each time: no contact of an earlier look-ahead carries over.
+    b2Body* car = Hero::createCarShapedBody(world_.get(), nullptr);
+    car->SetTransform(start.position, 0);
+    car->SetLinearVelocity(start.velocity);
+    const float step = static_cast<float>(GameLayer::physicsStep());
+    std::vector<bool> met(items.size(), false);
+    LookAheadResult result;
+
+    // Each frame in the game's order: the dive, the limits, rockets and
+    // blocks, the step, then the coins at the new position.
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame < plan.firstFrames ? plan.heldFirst : slopeRuleHolds(*car))
+            car->ApplyForce(b2Vec2(Hero::kDiveForceX, Hero::kDiveForceY), car->GetPosition(), true);
+        limitVelocity(car);
+        zv::Rect box = boxAt(car->GetPosition(), carSize);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (met[i] || items[i].kind == LookAheadItem::Kind::Coin || !items[i].box.intersectsRect(box)) continue;
+            met[i] = true;
+            b2Vec2 v = car->GetLinearVelocity();
+            if (items[i].kind == LookAheadItem::Kind::Rocket) {
+                car->SetLinearVelocity(b2Vec2(std::max(v.x, Hero::kRocketSpeedX), Hero::kRocketSpeedY));
+                ++result.rockets;
+            } else {
+                car->SetLinearVelocity(b2Vec2(Hero::kBlockSpeedX, v.y));
+                ++result.blocks;
+            }
+        }
+        world_->Step(step, kVelocityIterations, kPositionIterations);
+        world_->ClearForces();
+        ++steps_;
+        box = boxAt(car->GetPosition(), carSize);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (met[i] || items[i].kind != LookAheadItem::Kind::Coin || !items[i].box.intersectsRect(box)) continue;
+            met[i] = true;
+            ++result.coins;
+        }
+    }
+    result.end = car->GetPosition();
+    result.endVelocity = car->GetLinearVelocity();
+    world_->DestroyBody(car);
+    return result;
+}
