@@ -66,8 +66,9 @@ TEST_F(HomeRenderTest, TheFirstFrameLoadsAndAReturnsFirstFrameShowsTheMenu) {
     Frame menu = draw();
     Frame back = draw(HomeLayer::scene());
 
-    // The play button stands where the picture showed sky and hills.
-    const int px0 = 640, py0 = 225, px1 = 770, py1 = 285;
+    // The play tile (the left part of its image) stands where the picture
+    // showed sky and hills.
+    const int px0 = 632, py0 = 225, px1 = 704, py1 = 285;
     auto green = [](Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; };
     EXPECT_LT(loading.coverage(px0, py0, px1, py1, green), 0.2);
     EXPECT_GT(menu.coverage(px0, py0, px1, py1, green), 0.4);

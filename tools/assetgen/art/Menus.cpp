@@ -63,12 +63,9 @@ void glyph(cairo_t* cr, uint32_t edge) {
     cairo_stroke(cr);
 }
 
-/// A board of w x h with lettering; `icon` (optional) draws at the left in a
-/// square of side s centred on (cx, cy).
-void board(Canvas& c, const Palette& p, const std::string& text, double textSize,
-           void (*icon)(cairo_t* cr, double cx, double cy, double s)) {
-    cairo_t* cr = c.cr();
-    const double w = c.width(), h = c.height(), r = h * 0.32, m = 2;
+/// The board itself, w x h points from the origin: shadow, rim, body and gloss.
+void boardShape(cairo_t* cr, double w, double h, const Palette& p) {
+    const double r = h * 0.32, m = 2;
     roundedRect(cr, m, m + 1.5, w - 2 * m, h - 2 * m - 1, r);
     setColor(cr, 0x000000, 0.3);
     cairo_fill(cr);
@@ -82,6 +79,28 @@ void board(Canvas& c, const Palette& p, const std::string& text, double textSize
     roundedRect(cr, m + in * 2.2, m + in * 1.8, w - 2 * (m + in * 2.2), (h - 2 * m) * 0.4, r * 0.8);
     setLinear(cr, 0, m, 0, m + h * 0.45, {{0, 0xffffff, 0.6}, {1, 0xffffff, 0.06}});
     cairo_fill(cr);
+}
+
+/// White lettering with the board's rim colour as its outline; `h` is the board's height.
+void boardLettering(cairo_t* cr, const Palette& p, const std::string& text, double size, double cx, double cy,
+                    double h) {
+    Lettering style;
+    style.top = 0xffffff;
+    style.bottom = 0xfff4d0;
+    style.outline = p.rim;
+    style.outlineWidth = h * 0.045 + 0.6;
+    style.shadowAlpha = 0.3;
+    style.shadowOffset = h * 0.03;
+    drawLettering(cr, text, size, cx, cy, style);
+}
+
+/// A board filling the canvas with lettering; `icon` (optional) draws at the
+/// left in a square of side s centred on (cx, cy).
+void board(Canvas& c, const Palette& p, const std::string& text, double textSize,
+           void (*icon)(cairo_t* cr, double cx, double cy, double s)) {
+    cairo_t* cr = c.cr();
+    const double w = c.width(), h = c.height(), m = 2, in = h * 0.06;
+    boardShape(cr, w, h, p);
     double left = m + in + h * 0.1, right = w - m - in - h * 0.12;
     if (icon) {
         double s = h * 0.5;
@@ -92,14 +111,7 @@ void board(Canvas& c, const Palette& p, const std::string& text, double textSize
     // Shrink the lettering until it fits between the icon and the edge.
     double outlined = textWidth(cr, text, textSize) + h * 0.12;
     if (outlined > right - left) textSize *= (right - left) / outlined;
-    Lettering style;
-    style.top = 0xffffff;
-    style.bottom = 0xfff4d0;
-    style.outline = p.rim;
-    style.outlineWidth = h * 0.045 + 0.6;
-    style.shadowAlpha = 0.3;
-    style.shadowOffset = h * 0.03;
-    drawLettering(cr, text, textSize, textX, h / 2 - 0.5, style);
+    boardLettering(cr, p, text, textSize, textX, h / 2 - 0.5, h);
 }
 
 void iconPlay(cairo_t* cr, double cx, double cy, double s) {
@@ -200,7 +212,17 @@ void speaker(cairo_t* cr, double c, double s) {
 
 }  // namespace
 
-void drawMenuPlay(Canvas& c) { board(c, kGreen, "PLAY", 38, iconPlay); }
+void drawMenuPlay(Canvas& c) {
+    // The home screen puts this image's left edge 175 points left of the
+    // window's right edge; a 4:3 screen shows only 95 of them. So the tile is
+    // drawn in the image's left part, and the rest stays clear (still part
+    // of the button).
+    cairo_t* cr = c.cr();
+    const double w = 86, h = c.height();
+    boardShape(cr, w, h, kGreen);
+    iconPlay(cr, w / 2, h * 0.4, h * 0.44);
+    boardLettering(cr, kGreen, "PLAY", 17, w / 2, h * 0.78, h * 0.6);
+}
 void drawMenuMore(Canvas& c) { board(c, kOrange, "MORE", 24, iconPlus); }
 void drawMenuReview(Canvas& c) { board(c, kGold, "RATE", 24, iconStar); }
 void drawMenuLike(Canvas& c) { board(c, kBlue, "LIKE", 24, iconThumb); }

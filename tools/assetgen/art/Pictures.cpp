@@ -44,7 +44,8 @@ void drawHome(Canvas& c) {
     style.outlineWidth = 6;
     style.shadowAlpha = 0.35;
     style.shadowOffset = 6;
-    bouncyTitle(cr, "Zoomvale", 92, 300, 120, style);
+    // Inside the part a 4:3 screen shows (80 points off each side are cut).
+    bouncyTitle(cr, "Zoomvale", 82, 338, 118, style);
 }
 
 void drawStory(Canvas& c) {
