@@ -2,25 +2,20 @@
 
 // Drives the real home screen through the director, touches on its items and
 // the back key, with the generated "ipad" assets (one pixel a point) and a
-// progress store in a fresh directory.
-
-#include <unistd.h>
+// progress store in a fresh directory (the screens' shared fixture).
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "Classes/HomeLayer.h"
 #include "engine/input/KeypadDispatcher.h"
-#include "engine/nodes/Menu.h"
 #include "engine/render/TextureCache.h"
-#include "engine/storage/KeyValueStore.h"
-#include "tests/game/gamelayer/GameLayerTestSupport.h"
+#include "tests/game/support/ScreenFlowTestSupport.h"
 
 namespace zv::test {
 
-class HomeTest : public GameLayerTest {
+class HomeTest : public ScreenFlowTest {
 protected:
     // Where the items stand in the window with the "ipad" set's sizes.
     static constexpr Vec2 kPlay{705, 255};
@@ -34,13 +29,7 @@ protected:
     static constexpr Vec2 kCreditsBack{240, 450};
 
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zv-home-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        KeyValueStore::shared().open(dir_.string());
-        LevelManager::purgeSharedLevelManager();
-        GameLayerTest::SetUp();
+        ScreenFlowTest::SetUp();
         if (!realFrames_) GTEST_SKIP() << "needs the generated assets (ZV_ASSETS)";
         // A first entry in this process: nothing cached, nothing in flight.
         drainLoads();
@@ -48,12 +37,9 @@ protected:
     }
     void TearDown() override {
         drainLoads();
-        GameLayerTest::TearDown();
+        ScreenFlowTest::TearDown();
         TextureCache::shared().removeAllTextures();
         Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
-        LevelManager::purgeSharedLevelManager();
-        KeyValueStore::shared().close();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
     /// Stores `count` badges and starts a new process's progress from the store.
@@ -96,13 +82,6 @@ protected:
             if (!deliverOne()) break;
     }
 
-    /// A finger down and up at a window point (origin bottom left).
-    static void tapAt(Vec2 p, int id = 7) {
-        TouchInput::shared().began({{id, p.x, 480 - p.y}});
-        TouchInput::shared().ended({{id, p.x, 480 - p.y}});
-    }
-    static void pressBack() { Director::shared().getKeypadDispatcher().dispatchBack(); }
-
     /// Bridge methods called, in order.
     std::vector<std::string> bridgeCalls() const {
         std::vector<std::string> out;
@@ -110,7 +89,6 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir_;
 };
 
 }  // namespace zv::test

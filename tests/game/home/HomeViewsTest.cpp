@@ -168,7 +168,7 @@ TEST_F(HomeViewsTest, TheBackKeyEndsTheGameFromEveryViewThenOpensMore) {
         if (c.open != Vec2()) tapAt(c.open);
         EXPECT_EQ(home->homeMenu != nullptr, c.loaded);
         clearEvents();
-        pressBack();
+        back();
         EXPECT_TRUE(Director::shared().isEnded());
         std::vector<std::string> order;
         for (const Event& e : events_)
