@@ -1,6 +1,10 @@
 #include "Classes/GameApplication.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Classes/HomeLayer.h"
 #include "Classes/LevelManager.h"
@@ -30,6 +34,21 @@ const tagResource& GameApplication::resourceForFrameHeight(float height) {
     return smallResource;
 }
 
+const tagResource& GameApplication::presentResource(const tagResource& wanted) {
+    std::vector<const tagResource*> byNearness{&smallResource, &mediumResource, &largeResource, &xlargeResource};
+    // Nearest height first; of two as near, the larger (scaled down it looks better).
+    std::stable_sort(byNearness.begin(), byNearness.end(), [&](const tagResource* a, const tagResource* b) {
+        float da = std::fabs(a->size.height - wanted.size.height), db = std::fabs(b->size.height - wanted.size.height);
+        return da != db ? da < db : a->size.height > b->size.height;
+    });
+    std::vector<std::string> names;
+    for (const tagResource* r : byNearness) names.emplace_back(r->directory);
+    std::string present = zv::FileUtils::shared().firstPresentSet(names);
+    for (const tagResource* r : byNearness)
+        if (present == r->directory) return *r;
+    return wanted;
+}
+
 float GameApplication::contentScaleOf(const tagResource& resource) {
     return resource.size.height / designResolutionSize.height;
 }
@@ -38,7 +57,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     zv::Director& director = zv::Director::shared();
     director.setDesignResolutionSize(designResolutionSize.width, designResolutionSize.height);
 
-    const tagResource& resource = resourceForFrameHeight(director.getFrameSize().height);
+    const tagResource& resource = presentResource(resourceForFrameHeight(director.getFrameSize().height));
     // The home scene loads artwork, so the set is chosen before it is built.
     zv::FileUtils::shared().setResourceDirectory(resource.directory);
     director.setContentScaleFactor(contentScaleOf(resource));

@@ -37,4 +37,7 @@ public:
     static const tagResource& resourceForFrameHeight(float heightPixels);
     /// Content scale factor of an asset set: its height over the design height.
     static float contentScaleOf(const tagResource& resource);
+    /// `wanted`, or when its folder is missing from the assets the nearest
+    /// set in height that is there (a damaged installation still plays).
+    static const tagResource& presentResource(const tagResource& wanted);
 };

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/base/Log.h"
+
 namespace zv {
 
 FileUtils& FileUtils::shared() {
@@ -30,6 +32,19 @@ std::string FileUtils::fullPath(const std::string& name) const {
     std::string shared = root_ + "/" + name;
     if (isFile(shared)) return shared;
     return "";
+}
+
+std::string FileUtils::firstPresentSet(const std::vector<std::string>& sets) const {
+    if (sets.empty()) return "";
+    for (const std::string& set : sets) {
+        struct stat st {};
+        if (::stat((root_ + "/" + set).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (set != sets[0])
+            Log::warning("asset set \"" + sets[0] + "\" is not in " + root_ + "; using the set \"" + set +
+                         "\" at its own scale");
+        return set;
+    }
+    return sets[0];
 }
 
 bool FileUtils::readFile(const std::string& path, std::vector<unsigned char>& out) {

@@ -18,6 +18,10 @@ public:
     void setResourceDirectory(const std::string& set);
     const std::string& resourceDirectory() const { return set_; }
 
+    /// The first of `sets` that is a folder in the asset root; when that is
+    /// not the first, one warning names the set that is missing and the one
+    /// used instead. `sets[0]` when none is there (then every asset is missing).
+    std::string firstPresentSet(const std::vector<std::string>& sets) const;
     /// Full path of an asset, or "" when no such file exists. Absolute paths
     /// and paths to existing files are returned as they are.
     std::string fullPath(const std::string& name) const;

@@ -78,7 +78,9 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::shared().spriteFrameByName(name);
     resourceName_ = name;
     if (!frame) {
-        Log::warnOnce("frame:" + name, "no sprite frame named \"" + name + "\"");
+        // A sheet that failed has said why its frames are missing, once for all of them.
+        if (!SpriteFrameCache::shared().hasFailedSheets())
+            Log::warnOnce("frame:" + name, "no sprite frame named \"" + name + "\"");
         initWithTexture(nullptr, Rect());
         return false;
     }

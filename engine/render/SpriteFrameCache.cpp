@@ -138,7 +138,10 @@ SpriteFrameCache& SpriteFrameCache::shared() {
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     auto fail = [&](const std::string& reason) {
-        Log::warning("sprite sheet \"" + plist + "\": " + reason + "; no frames added");
+        failedSheets_ = true;
+        // Every visit of the home screen loads the sheet again: one warning is enough.
+        Log::warnOnce("sheet:" + plist + ":" + reason, "sprite sheet \"" + plist + "\": " + reason +
+                                                        "; no frames added, sprites of its frames stay empty");
     };
     std::string path = FileUtils::shared().fullPath(plist);
     if (path.empty()) return fail("no such file in the assets");
@@ -192,8 +195,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return fail(e.reason);
     }
 
-    Texture2D* texture = TextureCache::shared().addImage(textureFile);
-    if (!texture) return fail("its texture \"" + textureFile + "\" cannot be loaded");
+    std::string whyNot;
+    Texture2D* texture = TextureCache::shared().addImage(textureFile, whyNot);
+    if (!texture) return fail("its texture \"" + textureFile + "\" cannot be loaded (" + whyNot + ")");
     // The sheet counts pixels of its texture; frames are in points.
     float scale = texture->contentScale();
     for (const ParsedFrame& f : parsedFrames) {

@@ -22,9 +22,13 @@ public:
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     void removeAllSpriteFrames();
     size_t frameCount() const { return frames_.size(); }
+    /// True once a sheet could not be read: its frames are missing for a
+    /// reason already warned about.
+    bool hasFailedSheets() const { return failedSheets_; }
 
 private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
+    bool failedSheets_ = false;
 };
 
 }  // namespace zv

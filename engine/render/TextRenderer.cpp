@@ -88,7 +88,7 @@ std::string resolveFontFile(const std::string& fontName) {
     std::string path = files.fullPath(kDefaultFontFile);
     if (!path.empty()) return path;
     path = systemFont();
-    Log::warnOnce("font-fallback:" + fontName,
+    Log::warnOnce("font-fallback",
                   "font \"" + fontName + "\": neither it nor the default font " + kDefaultFontFile +
                       " is in the assets; " + (path.empty() ? "no system font either, labels stay empty" : "using " + path));
     return path;

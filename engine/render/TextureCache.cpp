@@ -113,18 +113,21 @@ TextureCache::TextureCache() = default;
 TextureCache::~TextureCache() = default;
 
 Texture2D* TextureCache::addImage(const std::string& file) {
+    std::string whyNot;
+    Texture2D* texture = addImage(file, whyNot);
+    if (!texture) warnUnreadable(file, whyNot);
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const std::string& file, std::string& whyNot) {
     if (Texture2D* cached = textureForKey(file)) return cached;
     std::string path = FileUtils::shared().fullPath(file);
     if (path.empty()) {
-        warnUnreadable(file, "no such file in the assets");
+        whyNot = "no such file in the assets";
         return nullptr;
     }
     Image image;
-    std::string error;
-    if (!decodeImageFile(path, image, &error)) {
-        warnUnreadable(file, error);
-        return nullptr;
-    }
+    if (!decodeImageFile(path, image, &whyNot)) return nullptr;
     warnIfMisnamed(file, image);
     Texture2D* texture = Texture2D::createFromFile(file, path, std::move(image));
     textures_[file] = texture;

@@ -22,6 +22,9 @@ public:
     /// The texture of an image file (PNG or JPEG, looked up in the asset
     /// set), loaded now if needed; null and one warning when it cannot be read.
     Texture2D* addImage(const std::string& file);
+    /// As `addImage`, without the warning: the reason goes to `whyNot`, for
+    /// a caller that warns about its own file instead (a sprite sheet).
+    Texture2D* addImage(const std::string& file, std::string& whyNot);
     /// Loads on the loader thread; `done` runs later on the render thread,
     /// in request order, or at once inside this call when already cached.
     /// `done` gets null when the image cannot be read.
