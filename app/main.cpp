@@ -19,6 +19,7 @@
 #include "app/TraceWriter.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/desktop/GLSurface.h"
 #include "jni/Launcher.h"
@@ -159,7 +160,11 @@ int main(int argc, char** argv) {
         if (!isDirectory(assets)) zv::Log::warning("no assets at " + assets + ": the game will show empty nodes");
     }
 
-    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (options.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Frames run as fast as they go, so loads must not depend on the machine's speed.
+        zv::TextureCache::shared().setWaitForDecodes(true);
+    }
     if (options.seeded) srand48(options.seed);
 
     zv::GLSurface surface;

@@ -60,6 +60,10 @@ struct TextureCache::Loader {
 
     std::mutex mutex;
     std::condition_variable wake;
+    /// Signalled after each decode (for `waitForDecodes`).
+    std::condition_variable decodedOne;
+    /// The loader is decoding a request it took from `work`.
+    bool decoding = false;
     /// Every request not yet delivered, in request order.
     std::deque<std::unique_ptr<Request>> order;
     /// Requests the loader has still to decode.
@@ -89,6 +93,7 @@ struct TextureCache::Loader {
             }
             Request* request = work.front();
             work.pop_front();
+            decoding = true;
             std::string path = request->fullPath;
             lock.unlock();
             Image image;
@@ -100,6 +105,8 @@ struct TextureCache::Loader {
             request->ok = ok;
             request->decoded = true;
             ++decodedWaiting;
+            decoding = false;
+            decodedOne.notify_all();
         }
     }
 };
@@ -167,7 +174,13 @@ size_t TextureCache::processAsyncCompletions(size_t limit) {
     if (!loader_) return 0;
     std::vector<std::unique_ptr<Loader::Request>> ready;
     {
-        std::lock_guard<std::mutex> lock(loader_->mutex);
+        std::unique_lock<std::mutex> lock(loader_->mutex);
+        if (waitForDecodes_) {
+            Loader& l = *loader_;
+            l.decodedOne.wait(lock, [&] {
+                return (l.work.empty() && !l.decoding) || l.decodedWaiting >= kLoaderQueueDepth;
+            });
+        }
         while (ready.size() < limit && !loader_->order.empty() && loader_->order.front()->decoded) {
             if (!loader_->order.front()->fullPath.empty()) --loader_->decodedWaiting;
             ready.push_back(std::move(loader_->order.front()));

@@ -36,6 +36,11 @@ public:
     /// the first that is still decoding or after `limit` of them; returns how
     /// many it delivered. The director calls it every frame with no limit.
     size_t processAsyncCompletions(size_t limit = SIZE_MAX);
+    /// When true, `processAsyncCompletions` first waits for the loader to
+    /// decode what was asked of it, so every load completes in the frame after
+    /// its request: for hosts that run frames faster than real time (headless),
+    /// where progress would otherwise depend on how busy the machine is.
+    void setWaitForDecodes(bool wait) { waitForDecodes_ = wait; }
     /// Asynchronous requests not delivered yet.
     size_t pendingAsyncCount() const;
     /// Uploads every texture again after the GL context was lost (cached
@@ -54,6 +59,7 @@ private:
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::unique_ptr<Loader> loader_;
+    bool waitForDecodes_ = false;
 };
 
 }  // namespace zv
