@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "Classes/HomeLayer.h"
@@ -13,32 +11,16 @@
 #include "engine/input/TouchInput.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
-#include "tests/render/support/RenderTestSupport.h"
+#include "tests/render/support/GameArtRenderTest.h"
 
 namespace zv::test {
 namespace {
 
-class HomeRenderTest : public RenderTest {
+class HomeRenderTest : public GameArtRenderTest {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        const char* assets = std::getenv("ZV_ASSETS");
-        if (!assets) GTEST_SKIP() << "needs the generated assets (ZV_ASSETS)";
-        FileUtils::shared().setAssetRoot(assets);
-        FileUtils::shared().setResourceDirectory("ipad");
-        SpriteFrameCache::shared().removeAllSpriteFrames();
-        dir_ = std::filesystem::temp_directory_path() / ("zv-home-render-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        KeyValueStore::shared().open(dir_.string());
-        LevelManager::purgeSharedLevelManager();
-    }
     void TearDown() override {
         while (TextureCache::shared().pendingAsyncCount() > 0) TextureCache::shared().processAsyncCompletions();
-        LevelManager::purgeSharedLevelManager();
-        KeyValueStore::shared().close();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-        SpriteFrameCache::shared().removeAllSpriteFrames();
-        RenderTest::TearDown();
+        GameArtRenderTest::TearDown();
     }
 
     static HomeLayer* layerOf(Scene* scene) { return dynamic_cast<HomeLayer*>(scene->getChildren().front().get()); }
@@ -54,8 +36,6 @@ protected:
         TouchInput::shared().began({{3, x, kHeight - y}});
         TouchInput::shared().ended({{3, x, kHeight - y}});
     }
-
-    std::filesystem::path dir_;
 };
 
 bool isDark(Rgb c) { return c.r < 90 && c.g < 90 && c.b < 90; }
