@@ -6,24 +6,19 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/platform/FrameClock.h"
 #include "engine/platform/jni/JniHelper.h"
 #include "jni/Launcher.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Restarted after nativeInit and nativeOnResume, so time spent in the
+// background or without a surface is not played.
+zv::FrameClock gFrameClock;
 
-Clock::time_point gLastFrame;
-bool gClockRunning = false;
-
-// Seconds since the previous frame; 0 for the first frame after a (re)start,
-// so time spent in the background or without a surface is not played.
 float frameSeconds() {
-    Clock::time_point now = Clock::now();
-    float dt = gClockRunning ? std::chrono::duration<float>(now - gLastFrame).count() : 0.0f;
-    gLastFrame = now;
-    gClockRunning = true;
-    return dt < 0 ? 0 : dt;
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return float(gFrameClock.tick(std::chrono::duration<double>(now).count()));
 }
 
 std::vector<zv::TouchPoint> touchPoints(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
@@ -58,7 +53,7 @@ JNIEXPORT void JNICALL ZV_RENDERER(nativeSetPaths)(JNIEnv* env, jobject, jstring
 
 JNIEXPORT void JNICALL ZV_RENDERER(nativeInit)(JNIEnv*, jobject, jint width, jint height) {
     launcher::surfaceCreated(width, height);
-    gClockRunning = false;
+    gFrameClock.restart();
 }
 
 JNIEXPORT jboolean JNICALL ZV_RENDERER(nativeRender)(JNIEnv*, jobject) {
@@ -91,7 +86,7 @@ JNIEXPORT void JNICALL ZV_RENDERER(nativeOnPause)(JNIEnv*, jobject) { launcher::
 
 JNIEXPORT void JNICALL ZV_RENDERER(nativeOnResume)(JNIEnv*, jobject) {
     launcher::enterForeground();
-    gClockRunning = false;
+    gFrameClock.restart();
 }
 
 }  // extern "C"

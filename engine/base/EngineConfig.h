@@ -22,6 +22,9 @@ constexpr int kLoaderQueueDepth = 64;
 /// Default frame interval, in seconds.
 constexpr double kDefaultAnimationInterval = 1.0 / 60.0;
 
+/// The longest frame time a host hands to the director, in seconds (see FrameClock).
+constexpr double kMaxFrameSeconds = 0.25;
+
 /// Priority of menus in touch dispatch: lower numbers are asked first.
 constexpr int kMenuTouchPriority = -128;
 

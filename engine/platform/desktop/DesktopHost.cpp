@@ -34,15 +34,7 @@ void DesktopHost::enterForeground() {
 
 double DesktopHost::nextDt() {
     if (options_.headless) return options_.fixedDt;
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = 0;
-    // The counter is monotonic, but a restart (first frame, back from the
-    // background, a new surface) must not count the gap.
-    if (clockRunning_ && now > lastCounter_)
-        dt = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
-    lastCounter_ = now;
-    clockRunning_ = true;
-    return dt;
+    return clock_.tick(double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()));
 }
 
 void DesktopHost::pace(double frameStartSeconds) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/input/TouchInput.h"
+#include "engine/platform/FrameClock.h"
 
 namespace zv {
 
@@ -16,8 +17,8 @@ class GLSurface;
 /// minimising); then the frame hook; then one director frame, unless the
 /// frame loop is stopped (in the background); swap; pool drain.
 ///
-/// Windowed, dt comes from a monotonic clock; headless, every frame is a
-/// fixed dt and frames run as fast as they can.
+/// Windowed, dt comes from a monotonic clock, at most 0.25 s (FrameClock);
+/// headless, every frame is a fixed dt and frames run as fast as they can.
 class DesktopHost {
 public:
     struct Options {
@@ -56,7 +57,7 @@ public:
     GLSurface& surface() { return surface_; }
     /// The surface was replaced or resized from outside: the clock restarts
     /// so the gap is not played as one long frame.
-    void restartClock() { clockRunning_ = false; }
+    void restartClock() { clock_.restart(); }
 
 private:
     void handleEvents();
@@ -72,8 +73,7 @@ private:
     bool mouseDown_ = false;
     unsigned long frames_ = 0;
     double hostTime_ = 0;
-    bool clockRunning_ = false;
-    unsigned long long lastCounter_ = 0;
+    FrameClock clock_;
     /// SDL finger ids to the small touch ids the engine gets.
     std::map<long long, int> fingers_;
     int nextFingerId_ = 1;
