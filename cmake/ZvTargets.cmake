@@ -16,6 +16,10 @@ if(ZV_SANITIZE)
        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endif()
 
+# What a sanitizer prints when it finds something. A test fails on it even
+# when the report came from a child process whose exit status went unseen.
+set(ZV_SANITIZER_REPORTS "ERROR: AddressSanitizer" "ERROR: LeakSanitizer" "runtime error:")
+
 # zv_test(NAME name LABELS l1 [l2] SOURCES ... [LIBS ...])
 # One GoogleTest program, registered with CTest under the given labels.
 function(zv_test)
@@ -28,4 +32,7 @@ function(zv_test)
   set(env "ZV_ASSETS=${PROJECT_BINARY_DIR}/assets" "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen"
       ${ZV_TEST_SANITIZER_ENV})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}")
+  if(ZV_SANITIZE)
+    set_tests_properties(${T_NAME} PROPERTIES FAIL_REGULAR_EXPRESSION "${ZV_SANITIZER_REPORTS}")
+  endif()
 endfunction()
