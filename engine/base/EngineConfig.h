@@ -22,6 +22,12 @@ constexpr int kLoaderQueueDepth = 64;
 /// Default frame interval, in seconds.
 constexpr double kDefaultAnimationInterval = 1.0 / 60.0;
 
+/// The largest image the engine decodes: pixels on a side (the GL ES 2
+/// maximum texture size of common devices) and pixels in all (64 MB as RGBA).
+/// A file whose header claims more is refused before it is decoded.
+constexpr int kMaxImageSide = 8192;
+constexpr long long kMaxImagePixels = 4096LL * 4096;
+
 /// The longest frame time a host hands to the director, in seconds (see FrameClock).
 constexpr double kMaxFrameSeconds = 0.25;
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/base/EngineConfig.h"
+
 namespace zv {
 
 namespace {
@@ -56,6 +58,65 @@ std::string pngTruncation(SDL_RWops* file) {
     return why;
 }
 
+uint32_t bigEndian(const unsigned char* b, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | b[i];
+    return v;
+}
+
+// The pixel size the file's header states, read before anything is decoded;
+// false when the header does not say. The stream is left where it was.
+bool statedSize(SDL_RWops* file, bool png, uint32_t& width, uint32_t& height) {
+    const Sint64 start = SDL_RWtell(file);
+    const Sint64 size = SDL_RWsize(file);
+    unsigned char b[8];
+    bool found = false;
+    if (png) {
+        // The signature, then the IHDR chunk: length, type, width, height.
+        found = SDL_RWseek(file, start + 16, RW_SEEK_SET) >= 0 && SDL_RWread(file, b, 8, 1) == 1;
+        if (found) {
+            width = bigEndian(b, 4);
+            height = bigEndian(b + 4, 4);
+        }
+    } else {
+        // Marker segments after the start-of-image marker, up to the frame header.
+        for (Sint64 at = start + 2; at + 4 <= size && !found;) {
+            if (SDL_RWseek(file, at, RW_SEEK_SET) < 0 || SDL_RWread(file, b, 4, 1) != 1 || b[0] != 0xFF) break;
+            unsigned marker = b[1];
+            if (marker == 0xFF) {  // fill byte
+                at += 1;
+                continue;
+            }
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+                at += 2;
+                continue;
+            }
+            if (marker == 0xDA || marker == 0xD9) break;  // scan data or the end, and no frame yet
+            bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame && SDL_RWread(file, b, 5, 1) == 1) {  // precision, height, width
+                height = bigEndian(b + 1, 2);
+                width = bigEndian(b + 3, 2);
+                found = true;
+            }
+            at += 2 + bigEndian(b + 2, 2);
+        }
+    }
+    SDL_RWseek(file, start, RW_SEEK_SET);
+    return found;
+}
+
+// "" when the stated size fits the engine's limits, else the reason.
+std::string oversize(SDL_RWops* file, bool png) {
+    uint32_t width = 0, height = 0;
+    if (!statedSize(file, png, width, height)) return "";
+    if (width <= uint32_t(kMaxImageSide) && height <= uint32_t(kMaxImageSide) &&
+        uint64_t(width) * height <= uint64_t(kMaxImagePixels))
+        return "";
+    return "its header claims " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than an image may have (" + std::to_string(kMaxImageSide) + " on a side, " +
+           std::to_string(kMaxImagePixels) + " in all)";
+}
+
 Sint64 sinkSize(SDL_RWops* rw) { return Sint64(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size()); }
 Sint64 sinkSeek(SDL_RWops*, Sint64, int) { return -1; }
 size_t sinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
@@ -96,7 +157,15 @@ bool decodeImageFile(const std::string& path, Image& out, std::string* error) {
     // Only the two formats the game ships: SDL_image would also take SVG,
     // TGA, GIF and more, whichever a damaged or foreign file looks like.
     SDL_Surface* decoded = nullptr;
-    if (IMG_isPNG(file)) {
+    const bool png = IMG_isPNG(file);
+    const bool jpeg = !png && IMG_isJPG(file);
+    // Refused from the header alone: decoding a huge claim would allocate it.
+    if (std::string why = png || jpeg ? oversize(file, png) : ""; !why.empty()) {
+        if (error) *error = why;
+        SDL_RWclose(file);
+        return false;
+    }
+    if (png) {
         out.format = ImageFormat::PNG;
         if (std::string why = pngTruncation(file); !why.empty()) {
             if (error) *error = why;
@@ -104,7 +173,7 @@ bool decodeImageFile(const std::string& path, Image& out, std::string* error) {
             return false;
         }
         decoded = IMG_LoadPNG_RW(file);
-    } else if (IMG_isJPG(file)) {
+    } else if (jpeg) {
         out.format = ImageFormat::JPEG;
         decoded = IMG_LoadJPG_RW(file);
     } else {

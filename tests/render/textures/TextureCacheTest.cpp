@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "tests/render/support/RenderTestSupport.h"
 
@@ -62,6 +63,67 @@ TEST_F(TextureCacheTest, UnreadableImagesGiveNullAndOneWarningNamingTheFile) {
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(count(log, std::string("\"") + file + "\""), 1u) << log;
     }
+}
+
+// A real file whose header is then made to claim another size (PNG: with
+// the IHDR checksum mended, so the decoder would believe it).
+void claimSize(const std::string& path, uint32_t width, uint32_t height) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    auto put = [&](size_t at, uint32_t value, int n) {
+        for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * (n - 1 - i)));
+    };
+    if (bytes[0] == 0x89) {
+        put(16, width, 4);
+        put(20, height, 4);
+        uint32_t crc = 0xFFFFFFFFu;  // over the chunk type and data, bytes 12..28
+        for (size_t i = 12; i < 29; ++i) {
+            crc ^= bytes[i];
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        put(29, ~crc, 4);
+    } else {
+        for (size_t at = 2; at + 9 < bytes.size(); ++at)
+            if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {  // the frame header
+                put(at + 5, height, 2);
+                put(at + 7, width, 2);
+                break;
+            }
+    }
+    f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(TextureCacheTest, AnImageClaimingTooManyPixelsIsRefusedFromItsHeaderWithOneWarning) {
+    struct Case {
+        const char* file;
+        uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"huge.png", 100000, 100000},
+        {"long.png", 20000, 4},
+        {"huge.jpg", 60000, 60000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (std::string(c.file).find(".png") != std::string::npos) writeAsset(c.file, solidImage(8, 8, {1, 2, 3, 255}));
+        else writeJpeg(c.file, solidImage(8, 8, {1, 2, 3, 255}, false));
+        claimSize(assetPath(c.file), c.width, c.height);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(TextureCache::shared().addImage(c.file), nullptr);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(count(log, "\n"), 1u) << log;
+        EXPECT_EQ(count(log, std::string("\"") + c.file + "\""), 1u) << log;
+        EXPECT_NE(log.find("claims " + std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos)
+            << log;
+    }
+    // At the limit it still loads.
+    writeAsset("wide.png", solidImage(8192, 2, {1, 2, 3, 255}));
+    EXPECT_NE(TextureCache::shared().addImage("wide.png"), nullptr);
 }
 
 TEST_F(TextureCacheTest, RepeatOnANonPowerOfTwoTextureWarnsOnceNamingTheFile) {
