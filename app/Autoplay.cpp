@@ -17,7 +17,10 @@ constexpr int kTouchId = 7;
 // Window points clear of every button: the HUD sits at the top, the
 // results screen's buttons at the bottom.
 constexpr zv::Vec2 kOpenSpot{400, 280};
-constexpr double kTapEvery = 0.5;  // seconds between taps on screens that wait for one
+constexpr double kTapEvery = 0.5;  // seconds a waiting screen shows before a tap, and between taps
+
+/// What a tap is for: a new one is looked at for `kTapEvery` before the tap.
+enum class Waiting { Nothing, Home, LevelSelect, Story, Tutorial, Start, Results };
 
 /// Plays like a very good player, through touches and the back key only.
 /// In a level the `LevelPlayer` decides when the finger is down; the story,
@@ -34,12 +37,12 @@ public:
         if (GameLayer* game = running<GameLayer>()) return playLevel(input, *game);
         if (GameOver* results = running<GameOver>()) {
             tally_.results(results->getStarsEarned());
-            if (results->isMenuShown()) tapNowAndThen(input, kOpenSpot);
+            if (results->isMenuShown()) return tapNowAndThen(input, Waiting::Results, kOpenSpot);
             return lift(input);
         }
         if (LevelMenu* select = running<LevelMenu>()) return chooseLevel(input, *select);
         if (HomeLayer* home = running<HomeLayer>()) return pressPlay(input, *home);
-        tapNowAndThen(input, kOpenSpot);
+        tapNowAndThen(input, Waiting::Nothing, kOpenSpot);
     }
 
 private:
@@ -63,7 +66,9 @@ private:
         tally_.watch(game);
         Hero* hero = game.getHero();
         if (game.villainActive() || game.levelOver() || game.paused() || !hero) return lift(input);
-        if (game.isStoryShown() || game.isTutorialDue() || !hero->awake) return tapNowAndThen(input, kOpenSpot);
+        if (game.isStoryShown()) return tapNowAndThen(input, Waiting::Story, kOpenSpot);
+        if (game.isTutorialDue()) return tapNowAndThen(input, Waiting::Tutorial, kOpenSpot);
+        if (!hero->awake) return tapNowAndThen(input, Waiting::Start, kOpenSpot);
         setHeld(input, player_.wantsHold(game), kOpenSpot);
     }
 
@@ -77,7 +82,7 @@ private:
         }
         zv::Vec2 at;
         int tag = select.isLocked() ? LevelMenu::kPreviousTag : LevelMenu::kLevelTag;
-        if (itemSpot(select.getMenu(), tag, at)) return tapNowAndThen(input, at);
+        if (itemSpot(select.getMenu(), tag, at)) return tapNowAndThen(input, Waiting::LevelSelect, at);
         lift(input);
     }
 
@@ -91,11 +96,15 @@ private:
         zv::Menu* menu = home.homeMenu;
         if (!menu || menu->getChildren().empty()) return lift(input);
         zv::Node* play = menu->getChildren().front().get();
-        tapNowAndThen(input, menu->convertToWorldSpace(play->getPosition()));
+        tapNowAndThen(input, Waiting::Home, menu->convertToWorldSpace(play->getPosition()));
     }
 
-    void tapNowAndThen(AutoplayInput& input, zv::Vec2 at) {
+    void tapNowAndThen(AutoplayInput& input, Waiting what, zv::Vec2 at) {
         if (held_) return lift(input);  // a tap lasts one frame
+        if (what != waiting_) {
+            waiting_ = what;
+            clock_ = 0;
+        }
         if (clock_ < kTapEvery) return;
         clock_ = 0;
         setHeld(input, true, at);
@@ -119,7 +128,8 @@ private:
     zv::Vec2 at_ = kOpenSpot;  // where the finger is, window points
     double clock_ = 0;
     bool held_ = false;
-    bool gameOver_ = false;  // all levels cleared: on the way out
+    bool gameOver_ = false;
+    Waiting waiting_ = Waiting::Nothing;  // all levels cleared: on the way out
 };
 
 }  // namespace
