@@ -242,7 +242,9 @@ void drawMenuLevel(Canvas& c) {
     setColor(cr, 0xffffff);
     cairo_fill(cr);
     roundedRect(cr, 13, 12, w - 26, w - 26, r - 9);
-    setLinear(cr, 0, 12, 0, w - 14, {{0, 0x5cc0ff}, {0.55, 0x2a7ae0}, {1, 0x1a4aa8}});
+    // The level number stands in white a fifth of the way down: keep the
+    // blue there deep enough for it, and the gloss above it.
+    setLinear(cr, 0, 12, 0, w - 14, {{0, 0x3f9ef2}, {0.3, 0x2a7ae0}, {1, 0x1a4aa8}});
     cairo_fill_preserve(cr);
     // Faint sun rays from behind the number.
     cairo_save(cr);
@@ -265,8 +267,8 @@ void drawMenuLevel(Canvas& c) {
     setLinear(cr, 0, w - 44, 0, w, {{0, 0x7ee05a}, {1, 0x2a9a30}});
     cairo_fill(cr);
     // Gloss.
-    roundedRect(cr, 17, 15, w - 34, 48, 18);
-    setLinear(cr, 0, 15, 0, 63, {{0, 0xffffff, 0.45}, {1, 0xffffff, 0.0}});
+    roundedRect(cr, 17, 15, w - 34, 26, 12);
+    setLinear(cr, 0, 15, 0, 41, {{0, 0xffffff, 0.4}, {1, 0xffffff, 0.0}});
     cairo_fill(cr);
     cairo_restore(cr);
 }
