@@ -25,6 +25,11 @@ status=0
 "$game" --headless --no-render --autoplay --assets "$assets" --data-dir "$out/data" \
   --script "$script" --trace "$out/trace.jsonl" "$@" || status=$?
 wall=$(( $(date +%s) - start ))
+if [ ! -s "$out/trace.jsonl" ]; then
+  # The game refused its options and said why; nothing to report.
+  rm -rf "$out"
+  exit "$status"
+fi
 
 # One line a level from the driver's trace events (JSON Lines, one event a line).
 awk -v shots="$(ls "$out/shots" | wc -l)" -v wall="$wall" -v out="$out" '
