@@ -1,5 +1,9 @@
 #include "bridge/ServiceBridge.h"
 
+#include <exception>
+#include <string>
+
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/jni/JniHelper.h"
 
@@ -31,8 +35,8 @@ int callJava(const char* method, const char* text) {
         env->DeleteLocalRef(info.classID);
         return -1;
     }
-    jstring string = env->NewStringUTF(text);
-    if (JniHelper::clearException(env, "NewStringUTF") || !string) {
+    jstring string = JniHelper::newString(env, text);
+    if (!string) {
         env->DeleteLocalRef(vectorClass);
         env->DeleteLocalRef(info.classID);
         return -1;
@@ -53,7 +57,15 @@ int callJava(const char* method, const char* text) {
 
 int callService(const char* method, const char* text) {
     if (!text) text = "";
-    int result = JniHelper::getJavaVM() ? callJava(method, text) : -1;
+    int result = -1;
+    // Exported with C linkage: nothing thrown below may travel on into the caller.
+    try {
+        if (JniHelper::getJavaVM()) result = callJava(method, text);
+    } catch (const std::exception& e) {
+        zv::Log::error(std::string("JNI ") + method + ": " + e.what());
+    } catch (...) {
+        zv::Log::error(std::string("JNI ") + method + ": an exception that is not a std::exception");
+    }
     zv::trace::emit("bridge", {{"method", method}, {"text", text}, {"result", result}});
     return result;
 }

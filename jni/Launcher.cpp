@@ -82,6 +82,9 @@ bool drawFrame(float dt) {
 }
 
 void enterBackground() {
+    // As the desktop host does: a finger down when the activity paused is
+    // never lifted, and would keep its id taken after the resume.
+    zv::TouchInput::shared().cancelAll();
     if (isLaunched()) zv::Application::shared()->applicationDidEnterBackground();
 }
 

@@ -27,7 +27,8 @@ bool isLaunched();
 /// Nothing happens while the frame loop is stopped (in the background).
 /// False once the game has ended (the host should close).
 bool drawFrame(float dt);
-/// The activity went to the background / came back. Ignored before launch.
+/// The activity went to the background (every touch still down is
+/// cancelled) / came back. The application hears of it only once launched.
 void enterBackground();
 void enterForeground();
 /// The platform's back key.

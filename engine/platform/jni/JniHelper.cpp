@@ -5,8 +5,81 @@
 namespace zv {
 
 namespace {
+
 JavaVM* gJavaVM = nullptr;
+
+// A thread that getEnv attached leaves the VM when it ends: a native thread
+// that exits still attached aborts Android's runtime.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread tAttached;
+
+/// UTF-8 to UTF-16; a malformed or overlong sequence, a surrogate or a value
+/// past U+10FFFF becomes U+FFFD.
+std::u16string toUtf16(const std::string& text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[at]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        bool ok = length != 0 && at + length <= text.size();
+        for (size_t i = 1; ok && i < length; ++i) {
+            unsigned char next = static_cast<unsigned char>(text[at + i]);
+            ok = (next >> 6) == 0x2;
+            c = (c << 6) | (next & 0x3F);
+        }
+        static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && c >= kSmallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        if (!ok) {
+            out += u'\uFFFD';
+            at += 1;
+            continue;
+        }
+        if (c >= 0x10000) {
+            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+        at += length;
+    }
+    return out;
 }
+
+/// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string toUtf8(const jchar* units, jsize count) {
+    std::string out;
+    for (jsize i = 0; i < count; ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 void JniHelper::setJavaVM(JavaVM* vm) { gJavaVM = vm; }
 JavaVM* JniHelper::getJavaVM() { return gJavaVM; }
@@ -27,6 +100,7 @@ JNIEnv* JniHelper::getEnv() {
         Log::error("JNI: cannot attach this thread to the Java VM");
         return nullptr;
     }
+    tAttached.vm = gJavaVM;
     return attached;
 }
 
@@ -79,14 +153,24 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
 
 std::string JniHelper::toString(JNIEnv* env, jstring text) {
     if (!env || !text) return "";
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) {
-        clearException(env, "GetStringUTFChars");
+    // GetStringUTFChars would give modified UTF-8, not what the rest of the engine reads.
+    jsize count = env->GetStringLength(text);
+    const jchar* units = env->GetStringChars(text, nullptr);
+    if (!units) {
+        clearException(env, "GetStringChars");
         return "";
     }
-    std::string out(chars);
-    env->ReleaseStringUTFChars(text, chars);
+    std::string out = toUtf8(units, count);
+    env->ReleaseStringChars(text, units);
     return out;
+}
+
+jstring JniHelper::newString(JNIEnv* env, const std::string& text) {
+    std::u16string units = toUtf16(text);
+    static_assert(sizeof(jchar) == sizeof(char16_t), "jchar is a UTF-16 unit");
+    jstring string = env->NewString(reinterpret_cast<const jchar*>(units.data()), jsize(units.size()));
+    if (clearException(env, "NewString") || !string) return nullptr;
+    return string;
 }
 
 }  // namespace zv

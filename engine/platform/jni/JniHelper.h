@@ -22,7 +22,8 @@ public:
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
     /// The calling thread's environment, attaching the thread to the VM when
-    /// it is not yet attached; null without a VM.
+    /// it is not yet attached (and detaching it again when the thread ends);
+    /// null without a VM.
     static JNIEnv* getEnv();
     /// Finds the static method `methodName` with the JNI `signature` in the
     /// class `className` ("com/example/Name"). False, with the pending Java
@@ -32,8 +33,12 @@ public:
     /// Clears a pending Java exception, logging it with `what`; true when
     /// there was one.
     static bool clearException(JNIEnv* env, const char* what);
-    /// The characters of a Java string ("" for null).
+    /// The characters of a Java string in UTF-8 ("" for null).
     static std::string toString(JNIEnv* env, jstring text);
+    /// A new Java string of UTF-8 `text`, any character included (through
+    /// UTF-16: NewStringUTF takes only modified UTF-8); malformed bytes become
+    /// U+FFFD. Null, with the exception cleared and logged, when it fails.
+    static jstring newString(JNIEnv* env, const std::string& text);
 };
 
 }  // namespace zv

@@ -8,7 +8,10 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,83 @@ std::string createContext(int width, int height) {
     if (gContext == EGL_NO_CONTEXT) return eglFailure("eglCreateContext");
     if (!eglMakeCurrent(gDisplay, gSurface, gSurface, gContext)) return eglFailure("eglMakeCurrent");
     return "";
+}
+
+template <class Function>
+Function gameFunction(const char* symbol) {
+    return gGame ? reinterpret_cast<Function>(dlsym(gGame, symbol)) : nullptr;
+}
+
+// What a native thread saw of its attachment to the VM. Made before the thread
+// first calls the game, so it is destroyed after the game's own per-thread
+// state: its destructor sees whether the game detached the thread.
+JavaVM* gVM = nullptr;
+struct AttachmentProbe {
+    bool* detachedAtEnd = nullptr;
+    ~AttachmentProbe() {
+        void* env = nullptr;
+        if (detachedAtEnd) *detachedAtEnd = gVM->GetEnv(&env, JNI_VERSION_1_4) == JNI_EDETACHED;
+    }
+};
+
+std::string bridgeFromNativeThread(JNIEnv* env) {
+    env->GetJavaVM(&gVM);
+    auto analytics = gameFunction<int (*)(const char*)>("jni_Analytics");
+    if (!analytics) return "jni_Analytics is not exported";
+    int result = 0;
+    bool attachedDuring = false, detachedAtEnd = false;
+    std::thread([&] {
+        thread_local AttachmentProbe probe;
+        probe.detachedAtEnd = &detachedAtEnd;
+        result = analytics("from a native thread");
+        void* threadEnv = nullptr;
+        attachedDuring = gVM->GetEnv(&threadEnv, JNI_VERSION_1_4) == JNI_OK;
+    }).join();
+    return "result=" + std::to_string(result) + " attached=" + (attachedDuring ? "true" : "false") +
+           " detached=" + (detachedAtEnd ? "true" : "false");
+}
+
+// A JNI environment and a VM whose first call throws a C++ exception, as a
+// failing callee would: the entries must not let it reach the JVM.
+jsize JNICALL throwingArrayLength(JNIEnv*, jarray) { throw std::runtime_error("GetArrayLength fails on purpose"); }
+jsize JNICALL throwingStringLength(JNIEnv*, jstring) { throw std::runtime_error("GetStringLength fails on purpose"); }
+jint JNICALL throwingGetEnv(JavaVM*, void**, jint) { throw std::runtime_error("GetEnv fails on purpose"); }
+
+std::string throwThroughEntries(JNIEnv* env, jobject renderer) {
+    using Touches = void (*)(JNIEnv*, jobject, jintArray, jfloatArray, jfloatArray);
+    using Paths = void (*)(JNIEnv*, jobject, jstring, jstring);
+    using OnLoad = jint (*)(JavaVM*, void*);
+    auto touches = gameFunction<Touches>("Java_com_puddlejam_zoomvale_engine_ZvRenderer_nativeTouchesBegin");
+    auto paths = gameFunction<Paths>("Java_com_puddlejam_zoomvale_engine_ZvRenderer_nativeSetPaths");
+    auto onLoad = gameFunction<OnLoad>("JNI_OnLoad");
+    auto analytics = gameFunction<int (*)(const char*)>("jni_Analytics");
+    if (!touches || !paths || !onLoad || !analytics) return "an entry is not exported";
+
+    JNINativeInterface_ table = *env->functions;
+    table.GetArrayLength = throwingArrayLength;
+    table.GetStringLength = throwingStringLength;
+    JNIEnv failing{};
+    failing.functions = &table;
+    // Any non-null handles: the environment throws before it looks at them.
+    jintArray ids = env->NewIntArray(1);
+    jfloatArray xs = env->NewFloatArray(1);
+    jstring path = env->NewStringUTF("/tmp");
+    touches(&failing, renderer, ids, xs, xs);
+    paths(&failing, renderer, path, path);
+
+    JavaVM* vm = nullptr;
+    env->GetJavaVM(&vm);
+    JNIInvokeInterface_ invoke = *vm->functions;
+    invoke.GetEnv = throwingGetEnv;
+    JavaVM failingVM{};
+    failingVM.functions = &invoke;
+    onLoad(&failingVM, nullptr);
+    int result = analytics("while the VM fails");
+    onLoad(vm, nullptr);
+    env->DeleteLocalRef(ids);
+    env->DeleteLocalRef(xs);
+    env->DeleteLocalRef(path);
+    return result == -1 ? "" : "jni_Analytics gave " + std::to_string(result) + " with a failing VM, not -1";
 }
 
 }  // namespace
@@ -92,6 +172,26 @@ JNIEXPORT jint JNICALL Java_zvtest_TestNative_onLoadVersion(JNIEnv* env, jclass)
     JavaVM* vm = nullptr;
     env->GetJavaVM(&vm);
     return onLoad(vm, nullptr);
+}
+
+JNIEXPORT jint JNICALL Java_zvtest_TestNative_callBridgeBytes(JNIEnv* env, jclass, jstring name, jbyteArray bytes) {
+    const char* n = env->GetStringUTFChars(name, nullptr);
+    std::string symbol = std::string("jni_") + n;
+    env->ReleaseStringUTFChars(name, n);
+    auto function = gameFunction<int (*)(const char*)>(symbol.c_str());
+    if (!function) return -9999;
+    std::vector<char> text(size_t(env->GetArrayLength(bytes)) + 1, '\0');
+    env->GetByteArrayRegion(bytes, 0, jsize(text.size() - 1), reinterpret_cast<jbyte*>(text.data()));
+    return function(text.data());
+}
+
+JNIEXPORT jstring JNICALL Java_zvtest_TestNative_bridgeFromNativeThread(JNIEnv* env, jclass) {
+    return env->NewStringUTF(bridgeFromNativeThread(env).c_str());
+}
+
+JNIEXPORT jstring JNICALL Java_zvtest_TestNative_throwThroughEntries(JNIEnv* env, jclass, jobject renderer) {
+    std::string why = throwThroughEntries(env, renderer);
+    return why.empty() ? nullptr : env->NewStringUTF(why.c_str());
 }
 
 JNIEXPORT jint JNICALL Java_zvtest_TestNative_callBridge(JNIEnv* env, jclass, jstring name, jstring text) {

@@ -7,6 +7,7 @@ import java.io.File;
 import java.io.IOException;
 import java.io.InputStreamReader;
 import java.lang.reflect.Field;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -21,7 +22,8 @@ import java.util.stream.Stream;
  * starts one or two child JVMs with -Xcheck:jni and the classpath of the
  * scenario, shows their output, and fails when a child fails or the JVM's JNI
  * checker complains. Scenarios: "twice" (two starts on one data directory),
- * "noclass" (no com.puddlejam.zel.zel), "novector" (no MyVector).
+ * "noclass" (no com.puddlejam.zel.zel), "novector" (no MyVector), "hostile"
+ * (input a careless or broken Java side could send, threads, any text).
  *
  * Child mode: {@code child <scenario> <launch> <libzoomvale> <libtest> <dataDir> <assets>}.
  */
@@ -57,7 +59,7 @@ public final class JniHarness {
         } else if (args.length == 5) {
             System.exit(parent(args[0], args[1], args[2], args[3], args[4]));
         } else {
-            System.err.println("usage: JniHarness twice|noclass|novector CLASSES LIBZOOMVALE LIBTEST ASSETS");
+            System.err.println("usage: JniHarness twice|noclass|novector|hostile CLASSES LIBZOOMVALE LIBTEST ASSETS");
             System.exit(2);
         }
     }
@@ -71,7 +73,8 @@ public final class JniHarness {
         String vector = classes + "/vector";
         String classpath;
         switch (scenario) {
-            case "twice": classpath = String.join(File.pathSeparator, app, zel, vector); break;
+            case "twice":
+            case "hostile": classpath = String.join(File.pathSeparator, app, zel, vector); break;
             case "noclass": classpath = String.join(File.pathSeparator, app, vector); break;
             case "novector": classpath = String.join(File.pathSeparator, app, zel); break;
             default:
@@ -135,6 +138,7 @@ public final class JniHarness {
             case "twice": fullRun(renderer, launch); break;
             case "noclass": serviceClassAbsent(renderer); break;
             case "novector": vectorClassAbsent(renderer); break;
+            case "hostile": hostileJavaSide(renderer); break;
             default: check(false, "known scenario " + scenario);
         }
         finish();
@@ -254,6 +258,84 @@ public final class JniHarness {
             check(result == -1, "jni_" + b[0] + " gives -1 without MyVector, got " + result);
         }
         check(calls().isEmpty(), "no service method runs without MyVector, calls " + calls());
+    }
+
+    private static void hostileJavaSide(ZvRenderer renderer) throws Exception {
+        // Before the first surface: nothing to draw or touch yet, and nothing breaks.
+        check(renderer.nativeRender(), "a frame before nativeInit returns true");
+        renderer.nativeTouchesBegin(new int[] {0}, new float[] {1}, new float[] {1});
+        renderer.nativeTouchesEnd(new int[] {0}, new float[] {1}, new float[] {1});
+        renderer.nativeOnBackPressed();
+        renderer.nativeOnPause();
+        renderer.nativeOnResume();
+        renderer.nativeInit(WIDTH, HEIGHT);
+        for (int i = 0; i < 3; ++i) check(renderer.nativeRender(), "frame " + i + " after the launch runs");
+
+        // Touch arrays that are null, of different lengths, with ids beyond
+        // any limit, odd positions, thousands of fingers.
+        float[] one = {10};
+        renderer.nativeTouchesBegin(null, one, one);
+        renderer.nativeTouchesBegin(new int[] {1}, null, one);
+        renderer.nativeTouchesMove(new int[] {1}, one, null);
+        renderer.nativeTouchesBegin(new int[] {1, 2, 3}, new float[] {1}, new float[] {1, 2});
+        renderer.nativeTouchesEnd(new int[] {1}, new float[] {1, 2, 3}, new float[0]);
+        int[] extreme = {Integer.MAX_VALUE, Integer.MIN_VALUE, -1, 1 << 30};
+        float[] odd = {Float.NaN, Float.POSITIVE_INFINITY, -1e30f, Float.MAX_VALUE};
+        renderer.nativeTouchesBegin(extreme, odd, odd);
+        renderer.nativeTouchesMove(extreme, odd, odd);
+        renderer.nativeTouchesEnd(extreme, odd, odd);
+        int[] many = new int[10000];
+        float[] spots = new float[many.length];
+        for (int i = 0; i < many.length; ++i) many[i] = i * 7919;
+        renderer.nativeTouchesBegin(many, spots, spots);
+        renderer.nativeTouchesCancel(many, spots, spots);
+        check(renderer.nativeRender(), "the game runs after odd touch arrays");
+
+        // A second surface of another size, and a third of yet another.
+        for (int[] size : new int[][] {{1280, 720}, {480, 800}}) {
+            TestNative.destroyContext();
+            String why = TestNative.createContext(size[0], size[1]);
+            check(why == null, "a " + size[0] + "x" + size[1] + " context is current (" + why + ")");
+            renderer.nativeInit(size[0], size[1]);
+            check(renderer.nativeRender(), "the frame on the " + size[0] + "x" + size[1] + " surface runs");
+        }
+
+        // Another Java thread calls in: refused, and the game goes on here.
+        boolean[] secondThreadFrame = {false};
+        Thread other = new Thread(() -> {
+            secondThreadFrame[0] = renderer.nativeRender();
+            renderer.nativeTouchesBegin(new int[] {4}, one, one);
+            renderer.nativeOnBackPressed();  // on home it would end the game
+            renderer.nativeOnPause();
+            renderer.nativeInit(WIDTH, HEIGHT);  // a new GL thread: this one now draws
+            secondThreadFrame[0] &= renderer.nativeRender();
+        });
+        other.start();
+        other.join();
+        check(secondThreadFrame[0], "frames from the second thread return true");
+        renderer.nativeInit(WIDTH, HEIGHT);  // the first thread takes the surface back
+        check(renderer.nativeRender(), "the game still runs after calls from another thread");
+
+        // A native thread calls the bridge and ends: it leaves the VM detached.
+        setStatic("com.puddlejam.zel.zel", "result", 7);
+        String thread = TestNative.bridgeFromNativeThread();
+        check(thread.equals("result=7 attached=true detached=true"), "a native thread's bridge call, got " + thread);
+
+        // Texts of any character reach the Java side as they are.
+        String url = "https://example.org/\uD83D\uDE97?q=\u00FC&k=\u65E5\u672C";
+        clearCalls();
+        int result = TestNative.callBridgeBytes("OpenURL", url.getBytes(StandardCharsets.UTF_8));
+        check(result == 7 && calls().equals(List.of("OpenURL|0|0|" + url)),
+              "jni_OpenURL passes an emoji unchanged, got " + result + " " + calls());
+        clearCalls();
+        TestNative.callBridgeBytes("Analytics", new byte[] {'a', (byte) 0xFF, 'b', (byte) 0xF0, (byte) 0x9F});
+        check(calls().equals(List.of("Analytics|0|0|a\uFFFDb\uFFFD\uFFFD")),
+              "bytes that are not UTF-8 arrive as U+FFFD, got " + calls());
+
+        // C++ exceptions thrown below the entries stay inside the library.
+        String why = TestNative.throwThroughEntries(renderer);
+        check(why == null, "entries catch what their callees throw (" + why + ")");
+        check(renderer.nativeRender(), "the game runs after the exceptions");
     }
 
     // ---------------------------------------------------------------- helpers

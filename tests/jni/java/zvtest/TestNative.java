@@ -16,4 +16,10 @@ final class TestNative {
     static native int onLoadVersion();
     /** Calls jni_<name>: with the text when it is not null, else without an argument. -9999 when not exported. */
     static native int callBridge(String name, String text);
+    /** Calls jni_<name> with the bytes as they are (standard UTF-8, or not UTF-8 at all), NUL-terminated. */
+    static native int callBridgeBytes(String name, byte[] text);
+    /** jni_Analytics from a native thread that then ends: "result=R attached=A detached=D". */
+    static native String bridgeFromNativeThread();
+    /** Calls entries with a JNI environment and a VM that throw C++ exceptions; null or what went wrong. */
+    static native String throwThroughEntries(Object renderer);
 }
