@@ -3,6 +3,8 @@
 // Running the real zoomvale executable from a test, and reading what it
 // leaves behind: its messages, its trace and its SQLite file.
 
+#include <sys/types.h>  // pid_t
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,6 +20,10 @@ struct Outcome {
 /// Runs `args` (argv[0] a path) and waits; standard output and error go
 /// through files in `dir`, which must exist.
 Outcome spawn(const std::vector<std::string>& args, const std::string& dir);
+/// Starts `args` as `spawn` does, without waiting: the process id, or -1.
+pid_t start(const std::vector<std::string>& args, const std::string& dir);
+/// Waits for a process from `start` and reads what it wrote into `dir`.
+Outcome finish(pid_t pid, const std::string& dir);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
