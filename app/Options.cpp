@@ -38,7 +38,9 @@ bool toSize(const std::string& text, int& w, int& h) {
 std::string usageText() {
     return "usage: zoomvale [options]\n"
            "\n"
-           "  --size WxH       surface size in pixels (default 800x480)\n"
+           "  --size WxH       surface size in pixels (default: the last window's, else 800x480)\n"
+           "  --fit MODE       letterbox (the whole picture, a window's default) or crop\n"
+           "                   (fill the surface and cut off what overflows, headless default)\n"
            "  --data-dir DIR   where progress is kept (default $XDG_DATA_HOME/zoomvale)\n"
            "  --assets DIR     the generated assets (default $ZV_ASSETS, else the build's)\n"
            "  --headless       no window: offscreen surface, dummy audio, fixed 1/60 s frames\n"
@@ -49,6 +51,7 @@ std::string usageText() {
            "  --script FILE    play the input script FILE (see README.md)\n"
            "  --trace FILE     write the event trace to FILE, one JSON object a line\n"
            "  --autoplay       let the autoplay driver hold and release the touch\n"
+           "  --version        print the version\n"
            "  --help           show this text\n"
            "\n"
            "Exit status: 0 when the game ends or is closed, 1 when it cannot start,\n"
@@ -59,7 +62,16 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     using Handler = std::function<bool(const std::string&)>;
     // Options that take a value; each handler says whether the value is good.
     const std::map<std::string, std::pair<const char*, Handler>> valued = {
-        {"--size", {"WxH in pixels, e.g. 1280x720", [&](const std::string& v) { return toSize(v, o.width, o.height); }}},
+        {"--size", {"WxH in pixels, e.g. 1280x720", [&](const std::string& v) {
+             o.sizeGiven = toSize(v, o.width, o.height);
+             return o.sizeGiven;
+         }}},
+        {"--fit", {"letterbox or crop", [&](const std::string& v) {
+             if (v == "letterbox") o.fit = Options::Fit::Letterbox;
+             else if (v == "crop") o.fit = Options::Fit::Crop;
+             else return false;
+             return true;
+         }}},
         {"--data-dir", {"a directory", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }}},
         {"--assets", {"a directory", [&](const std::string& v) { o.assets = v; return !v.empty(); }}},
         {"--frames", {"a whole number of frames, 1 or more", [&](const std::string& v) {
@@ -83,7 +95,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     };
     const std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--no-render", &o.noRender}, {"--autoplay", &o.autoplay},
-        {"--help", &o.help},         {"-h", &o.help}};
+        {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version}};
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

@@ -4,8 +4,16 @@
 
 /// The command line of the zoomvale executable.
 struct Options {
+    /// How the 800 x 480 picture fits the surface.
+    enum class Fit {
+        Default,    ///< letterboxed in a window, cropped (no border) headless
+        Letterbox,  ///< the whole picture, bars on one pair of sides
+        Crop,       ///< the device's no-border policy: filled, one pair of sides cut off
+    };
     int width = 800;             ///< surface width, pixels
     int height = 480;            ///< surface height, pixels
+    bool sizeGiven = false;      ///< --size was given (it beats the remembered window)
+    Fit fit = Fit::Default;
     std::string dataDir;         ///< "" = the user's data directory
     std::string assets;          ///< "" = $ZV_ASSETS or the build's assets
     bool headless = false;
@@ -18,6 +26,7 @@ struct Options {
     std::string trace;
     bool autoplay = false;
     bool help = false;
+    bool version = false;
 };
 
 /// Reads `argv`. False with a message naming the option and the problem.

@@ -1,9 +1,6 @@
 // zoomvale: the game in a desktop window, or headless for scripts, traces,
 // screenshots and benchmarks. README.md documents the options, the script
 // commands and the trace.
-#include <SDL.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "Classes/GameLayer.h"
 #include "Classes/LevelManager.h"
 #include "app/Autoplay.h"
 #include "app/NodeDump.h"
 #include "app/Options.h"
+#include "app/Paths.h"
 #include "app/Script.h"
 #include "app/TraceWriter.h"
+#include "app/WindowState.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
@@ -24,8 +24,8 @@
 #include "engine/platform/desktop/GLSurface.h"
 #include "jni/Launcher.h"
 
-#ifndef ZV_DEFAULT_ASSETS
-#define ZV_DEFAULT_ASSETS "assets"
+#ifndef ZV_VERSION
+#define ZV_VERSION "unknown"
 #endif
 
 namespace {
@@ -36,19 +36,6 @@ constexpr int kExitUsage = 2;
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "zoomvale: %s\n", message.c_str());
     return code;
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// mkdir -p; false with errno set.
-bool makeDirectories(const std::string& path) {
-    if (path.empty() || isDirectory(path)) return true;
-    size_t slash = path.find_last_of('/', path.size() >= 2 ? path.size() - 2 : 0);
-    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash))) return false;
-    return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
 /// The running game as scripts and the autoplay driver see it.
@@ -98,10 +85,8 @@ public:
 private:
     // Window points (origin bottom left) to surface pixels (origin top left).
     static zv::TouchPoint toPixels(int id, float x, float y) {
-        const zv::ViewPolicy& view = zv::Director::shared().getViewPolicy();
-        float px = view.viewport.origin.x + x * view.scale;
-        float py = view.frameSize.height - (view.viewport.origin.y + y * view.scale);
-        return {id, px, py};
+        zv::Vec2 pixel = zv::Director::shared().getViewPolicy().pointToPixel({x, y});
+        return {id, pixel.x, pixel.y};
     }
 
     zv::DesktopHost& host_;
@@ -109,15 +94,24 @@ private:
     TraceWriter* dumpOut_;
 };
 
-std::string defaultDataDir(std::string& error) {
-    char* pref = SDL_GetPrefPath("", "zoomvale");
-    if (!pref) {
-        error = std::string("no data directory (") + SDL_GetError() + "); name one with --data-dir";
-        return "";
-    }
-    std::string dir = pref;
-    SDL_free(pref);
-    return dir;
+// A level is being played (not paused, not a menu): the cursor may go in full screen.
+bool isPlayingALevel() {
+    zv::Director& director = zv::Director::shared();
+    zv::Scene* scene = director.getRunningScene();
+    if (!scene || director.isPaused() || scene->getChildren().empty()) return false;
+    return dynamic_cast<GameLayer*>(scene->getChildren().front().get()) != nullptr;
+}
+
+// Where the window opens: --size, else where the player left it.
+zv::GLSurface::Placement initialPlacement(const Options& options, const std::string& windowFile) {
+    zv::GLSurface::Placement placement;
+    placement.width = options.width;
+    placement.height = options.height;
+    if (options.headless || options.sizeGiven || windowFile.empty()) return placement;
+    std::string warning;
+    placement = window_state::load(windowFile, zv::GLSurface::displayBounds(), warning);
+    if (!warning.empty()) zv::Log::warning(warning);
+    return placement;
 }
 
 }  // namespace
@@ -128,6 +122,10 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options, error)) return fail(kExitUsage, error);
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zoomvale %s\n", ZV_VERSION);
         return 0;
     }
 
@@ -146,18 +144,25 @@ int main(int argc, char** argv) {
 
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
-        dataDir = defaultDataDir(error);
-        if (dataDir.empty()) return fail(kExitCannotStart, error);
-    } else if (!makeDirectories(dataDir)) {
+        dataDir = paths::dataDirectory();
+        if (dataDir.empty())
+            return fail(kExitCannotStart, "no data directory (neither XDG_DATA_HOME nor HOME is an absolute path); "
+                                          "name one with --data-dir");
+        if (!paths::makeDirectories(dataDir))
+            return fail(kExitCannotStart, "cannot create the data directory " + dataDir + " (" +
+                                              std::strerror(errno) + "); name another with --data-dir");
+    } else if (!paths::makeDirectories(dataDir)) {
         return fail(kExitUsage, "--data-dir: cannot create " + dataDir + " (" + std::strerror(errno) + ")");
     }
     std::string assets = options.assets;
     if (!assets.empty()) {
-        if (!isDirectory(assets)) return fail(kExitUsage, "--assets: " + assets + " is not a directory");
+        if (!paths::isDirectory(assets)) return fail(kExitUsage, "--assets: " + assets + " is not a directory");
     } else {
         const char* env = std::getenv("ZV_ASSETS");
-        assets = env && *env ? env : ZV_DEFAULT_ASSETS;
-        if (!isDirectory(assets)) zv::Log::warning("no assets at " + assets + ": the game will show empty nodes");
+        assets = env && *env ? env : paths::bundledAssets();
+        if (!paths::isDirectory(assets))
+            zv::Log::warning("no assets (" + (assets.empty() ? std::string("none beside the executable") : assets) +
+                             "): the game will show empty nodes; name them with --assets");
     }
 
     if (options.headless) {
@@ -167,13 +172,29 @@ int main(int argc, char** argv) {
     }
     if (options.seeded) srand48(options.seed);
 
+    // No display is found before anything else of the window is tried.
+    if (!zv::GLSurface::startVideo(options.headless, &error)) return fail(kExitCannotStart, error);
+    std::string stateDir = options.headless ? "" : paths::stateDirectory();
+    std::string windowFile = stateDir.empty() ? "" : stateDir + "/window.ini";
+    zv::GLSurface::Placement placement = initialPlacement(options, windowFile);
+
     zv::GLSurface surface;
     zv::GLSurface::Options surfaceOptions;
-    surfaceOptions.widthPixels = options.width;
-    surfaceOptions.heightPixels = options.height;
+    surfaceOptions.widthPixels = placement.width;
+    surfaceOptions.heightPixels = placement.height;
+    surfaceOptions.x = placement.x;
+    surfaceOptions.y = placement.y;
+    surfaceOptions.fullscreen = placement.fullscreen;
     surfaceOptions.headless = options.headless;
     surfaceOptions.vsync = !options.headless;
-    if (!surface.open(surfaceOptions, &error)) return fail(kExitCannotStart, "cannot open the surface: " + error);
+    bool opened = surface.open(surfaceOptions, &error);
+    zv::GLSurface::stopVideo();  // the surface holds video on its own
+    if (!opened) return fail(kExitCannotStart, "cannot open the surface: " + error);
+
+    // A window shows the whole picture whatever its shape; the device and
+    // headless runs keep the game's no-border policy.
+    bool letterbox = options.fit == Options::Fit::Letterbox || (options.fit == Options::Fit::Default && !options.headless);
+    zv::Director::shared().setViewFit(letterbox ? zv::ViewFit::Letterbox : zv::ViewFit::NoBorder);
 
     launcher::setPaths(dataDir, assets);
     launcher::surfaceCreated(surface.widthPixels(), surface.heightPixels());
@@ -221,8 +242,14 @@ int main(int argc, char** argv) {
             }
         }
         if (autoplay) autoplay->step(controls, dt);
+        host.setCursorHiddenInFullscreen(isPlayingALevel());
         return true;
     });
+
+    if (!windowFile.empty()) {
+        std::string saveError;
+        if (!window_state::save(windowFile, surface.placement(), saveError)) zv::Log::warning(saveError);
+    }
 
     launcher::shutdown();
     surface.close();

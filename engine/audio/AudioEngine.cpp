@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AlsaMessages.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -50,6 +51,7 @@ struct AudioEngine::State {
     float effectsVolume = 1.0f;
 
     bool tryOpenDevice() {
+        routeAlsaMessagesToLog();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         if (Mix_OpenAudio(kOutputFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kOutputChunkFrames) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);

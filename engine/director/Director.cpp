@@ -27,13 +27,18 @@ Director& Director::shared() {
 Director::Director() : interval_(kDefaultAnimationInterval) {}
 
 void Director::setFrameSize(float w, float h) {
-    view_ = ViewPolicy::noBorder({w, h}, designSize_.width > 0 ? designSize_ : Size(w, h));
+    view_ = ViewPolicy::make(fit_, {w, h}, designSize_.width > 0 ? designSize_ : Size(w, h));
     hasView_ = true;
 }
 
 void Director::setDesignResolutionSize(float w, float h) {
     designSize_ = {w, h};
-    view_ = ViewPolicy::noBorder(view_.frameSize, designSize_);
+    view_ = ViewPolicy::make(fit_, view_.frameSize, designSize_);
+}
+
+void Director::setViewFit(ViewFit fit) {
+    fit_ = fit;
+    view_ = ViewPolicy::make(fit_, view_.frameSize, view_.designSize);
 }
 
 Size Director::getWinSize() const {

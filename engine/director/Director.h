@@ -29,8 +29,13 @@ public:
     /// The drawing surface's size in pixels (a new surface calls it again).
     void setFrameSize(float widthPixels, float heightPixels);
     Size getFrameSize() const { return view_.frameSize; }
-    /// Fixes the design window, with the no-border policy.
+    /// Fixes the design window; it is fitted into the frame as `setViewFit` says.
     void setDesignResolutionSize(float width, float height);
+    /// The host's choice of how the design window fits the frame: no border
+    /// (the default, as the game asks for on a device) or letterboxed (a
+    /// desktop window). Takes effect at once and on every later frame size.
+    void setViewFit(ViewFit fit);
+    ViewFit getViewFit() const { return fit_; }
     const ViewPolicy& getViewPolicy() const { return view_; }
     /// The window in points: the design size once set, else the frame size.
     Size getWinSize() const;
@@ -97,6 +102,7 @@ private:
     TouchDispatcher touches_;
     KeypadDispatcher keypad_;
     ViewPolicy view_;
+    ViewFit fit_ = ViewFit::NoBorder;
     bool hasView_ = false;
     Size designSize_;
     float contentScale_ = 1;

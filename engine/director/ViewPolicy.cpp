@@ -4,12 +4,13 @@
 
 namespace zv {
 
-ViewPolicy ViewPolicy::noBorder(Size frame, Size design) {
+ViewPolicy ViewPolicy::make(ViewFit fit, Size frame, Size design) {
     ViewPolicy p;
     p.frameSize = frame;
     p.designSize = design;
     if (design.width <= 0 || design.height <= 0 || frame.width <= 0 || frame.height <= 0) return p;
-    p.scale = std::max(frame.width / design.width, frame.height / design.height);
+    float sx = frame.width / design.width, sy = frame.height / design.height;
+    p.scale = fit == ViewFit::NoBorder ? std::max(sx, sy) : std::min(sx, sy);
     float w = design.width * p.scale, h = design.height * p.scale;
     p.viewport = Rect((frame.width - w) / 2, (frame.height - h) / 2, w, h);
     return p;
@@ -18,6 +19,10 @@ ViewPolicy ViewPolicy::noBorder(Size frame, Size design) {
 Vec2 ViewPolicy::pixelToPoint(Vec2 pixel) const {
     float yUp = frameSize.height - pixel.y;
     return {(pixel.x - viewport.origin.x) / scale, (yUp - viewport.origin.y) / scale};
+}
+
+Vec2 ViewPolicy::pointToPixel(Vec2 point) const {
+    return {viewport.origin.x + point.x * scale, frameSize.height - (viewport.origin.y + point.y * scale)};
 }
 
 Rect ViewPolicy::visibleRect() const {

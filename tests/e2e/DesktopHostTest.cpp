@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Trace.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
@@ -25,13 +26,17 @@ public:
         setTouchEnabled(true);
         setKeypadEnabled(true);
     }
-    void touchesBegan(const zv::TouchSet& t) override { note("began", t); }
+    void touchesBegan(const zv::TouchSet& t) override {
+        note("began", t);
+        for (zv::Touch* touch : t) began.push_back(touch->getLocation());
+    }
     void touchesMoved(const zv::TouchSet& t) override { note("moved", t); }
     void touchesEnded(const zv::TouchSet& t) override { note("ended", t); }
     void touchesCancelled(const zv::TouchSet& t) override { note("cancelled", t); }
     void keyBackClicked() override { log.push_back("back"); }
 
     std::vector<std::string> log;
+    std::vector<zv::Vec2> began;  ///< where each touch began, in design points
 
 private:
     void note(const char* phase, const zv::TouchSet& touches) {
@@ -76,6 +81,8 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
+        zv::trace::setSink({});
+        zv::Director::shared().setViewFit(zv::ViewFit::NoBorder);
         zv::Director::shared().purge();
         zv::Director::shared().startAnimation();
         surface.close();
@@ -95,10 +102,16 @@ protected:
         }
         return e;
     }
-    SDL_Event key(SDL_Keycode sym) {
+    SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        return e;
+    }
+    SDL_Event button(Uint32 type, Uint8 which, int x, int y) {
+        SDL_Event e = mouse(type, x, y);
+        e.button.button = which;
         return e;
     }
     SDL_Event window(Uint8 event) {
@@ -185,6 +198,91 @@ TEST_F(DesktopHostTest, QuitAndTheDirectorsEndStopTheLoop) {
     zv::Director::shared().end();
     host.run(nullptr);
     EXPECT_EQ(host.frameCount(), 0u);
+}
+
+TEST_F(DesktopHostTest, TheMouseIsMappedThroughTheLetterboxOnAnyWindowShape) {
+    zv::Director& d = zv::Director::shared();
+    d.setViewFit(zv::ViewFit::Letterbox);
+    // Points near the corners, where the pause button and the play item sit.
+    const zv::Vec2 targets[] = {{770, 450}, {690, 80}, {30, 30}};
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{480, 800}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        zv::GLSurface::Options o;
+        o.widthPixels = w;
+        o.heightPixels = h;
+        std::string error;
+        ASSERT_TRUE(surface.open(o, &error)) << error;
+        d.setFrameSize(float(surface.widthPixels()), float(surface.heightPixels()));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        zv::DesktopHost host(surface, {});
+        layer->began.clear();
+        for (zv::Vec2 target : targets) {
+            zv::Vec2 pixel = d.getViewPolicy().pointToPixel(target);
+            ASSERT_GE(pixel.x, 0);
+            ASSERT_LT(pixel.x, w);
+            ASSERT_GE(pixel.y, 0);
+            ASSERT_LT(pixel.y, h);
+            push(mouse(SDL_MOUSEBUTTONDOWN, int(pixel.x), int(pixel.y)));
+            push(mouse(SDL_MOUSEBUTTONUP, int(pixel.x), int(pixel.y)));
+        }
+        runFrames(host, 1);
+        ASSERT_EQ(layer->began.size(), std::size(targets));
+        for (size_t i = 0; i < std::size(targets); ++i) {
+            // A pixel is at most 1 / 0.6 points wide.
+            EXPECT_NEAR(layer->began[i].x, targets[i].x, 2);
+            EXPECT_NEAR(layer->began[i].y, targets[i].y, 2);
+        }
+    }
+}
+
+TEST_F(DesktopHostTest, OnlyTheLeftButtonTouchesAndLeavingTheWindowEndsTheTouch) {
+    zv::DesktopHost host(surface, {});
+    push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 100));
+    push(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 100, 100));
+    push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 100));
+    push(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 100, 100));
+    runFrames(host, 1);
+    EXPECT_TRUE(layer->log.empty()) << layer->log.front();
+
+    push(mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
+    push(mouse(SDL_MOUSEMOTION, 790, 100));
+    push(window(SDL_WINDOWEVENT_LEAVE));
+    push(mouse(SDL_MOUSEMOTION, 500, 100));  // back in with the button still held: no touch
+    push(mouse(SDL_MOUSEBUTTONUP, 500, 100));
+    // A captured pointer reports positions beyond the window: that is leaving too.
+    push(mouse(SDL_MOUSEBUTTONDOWN, 200, 200));
+    push(mouse(SDL_MOUSEMOTION, 900, 200));
+    push(mouse(SDL_MOUSEBUTTONUP, 900, 200));
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, (std::vector<std::string>{"began 0 100,380", "moved 0 790,380", "ended 0 790,380",
+                                                    "began 0 200,280", "ended 0 200,280"}));
+    EXPECT_EQ(zv::TouchInput::shared().activeCount(), 0u);
+}
+
+TEST_F(DesktopHostTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame) {
+    std::vector<std::string> ops;
+    zv::trace::setSink([&](const char* type, const std::vector<zv::trace::Field>& fields) {
+        if (std::string(type) == "window") ops.push_back(fields.at(0).s);
+        if (std::string(type) == "key") ops.push_back("key");
+    });
+    zv::DesktopHost host(surface, {});
+    push(key(SDLK_RETURN, KMOD_LALT));
+    runFrames(host, 1);
+    EXPECT_TRUE(surface.isFullscreen());
+    push(key(SDLK_KP_ENTER, KMOD_RALT));
+    runFrames(host, 1);
+    EXPECT_FALSE(surface.isFullscreen());
+    push(key(SDLK_RETURN));
+    push(key(SDLK_F11));
+    runFrames(host, 1);
+    EXPECT_TRUE(surface.isFullscreen()) << "plain Enter does nothing, F11 toggles";
+    EXPECT_TRUE(layer->log.empty()) << layer->log.front();
+    EXPECT_EQ(ops, (std::vector<std::string>{"fullscreen", "windowed", "fullscreen"}));
+    // The window keeps the size it had before full screen, to be remembered.
+    zv::GLSurface::Placement p = surface.placement();
+    EXPECT_TRUE(p.fullscreen);
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.height, 480);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "tools/assetgen/Generate.h"
 #include "tools/assetgen/Paint.h"
+#include "tools/assetgen/art/Icon.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ void usage() {
                  "usage: zv_assetgen --font FILE.ttf [--font-licence FILE] --out DIR\n"
                  "                   [--sets iphone,ipad,ipadhd,HD] [--no-images] [--no-shared] [--jobs N]\n"
                  "       zv_assetgen --font FILE.ttf --preview DIR\n"
+                 "       zv_assetgen --icons DIR [--icon-name NAME]\n"
                  "  --out      writes DIR/<set>/... and the shared DIR/aaaiight.ttf and sounds\n"
-                 "  --preview  writes the contact sheet of the \"ipad\" set and mock screens\n");
+                 "  --preview  writes the contact sheet of the \"ipad\" set and mock screens\n"
+                 "  --icons    writes the application icon as DIR/hicolor/<n>x<n>/apps/NAME.png\n");
 }
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -44,7 +47,7 @@ bool copyFile(const std::string& from, const std::string& to, std::string& error
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, preview, font, licence;
+    std::string out, preview, font, licence, icons, iconName = "zoomvale";
     std::vector<std::string> setNames;
     bool images = true, shared = true;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
@@ -61,6 +64,8 @@ int main(int argc, char** argv) {
         else if (arg == "--preview") preview = value();
         else if (arg == "--font") font = value();
         else if (arg == "--font-licence") licence = value();
+        else if (arg == "--icons") icons = value();
+        else if (arg == "--icon-name") iconName = value();
         else if (arg == "--sets") setNames = split(value(), ',');
         else if (arg == "--no-images") images = false;
         else if (arg == "--no-shared") shared = false;
@@ -79,6 +84,15 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
+    }
+    if (!icons.empty()) {
+        // The icon needs no font: it has no lettering.
+        std::string error = assetgen::writeIcons(icons, iconName);
+        if (!error.empty()) {
+            std::fprintf(stderr, "zv_assetgen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
     }
     if (font.empty() || (out.empty() && preview.empty())) {
         usage();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Trace.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/desktop/GLSurface.h"
@@ -54,6 +55,45 @@ TouchPoint DesktopHost::mouseToPixels(int windowX, int windowY) const {
     return {kMouseTouchId, float(windowX) * sx, float(windowY) * sy};
 }
 
+bool DesktopHost::isInsideWindow(int windowX, int windowY) const {
+    int w = 0, h = 0;
+    if (auto* window = static_cast<SDL_Window*>(surface_.nativeWindow())) SDL_GetWindowSize(window, &w, &h);
+    return windowX >= 0 && windowY >= 0 && windowX < w && windowY < h;
+}
+
+void DesktopHost::traceTouch(const char* phase, const TouchPoint& p) {
+    if (!trace::enabled()) return;
+    Vec2 point = Director::shared().convertPixelToPoint({p.x, p.y});
+    trace::emit("touch", {{"phase", phase}, {"id", p.id}, {"x", point.x}, {"y", point.y}});
+}
+
+void DesktopHost::endMouseTouch() {
+    if (!mouseDown_) return;
+    mouseDown_ = false;
+    traceTouch("ended", lastMouse_);
+    TouchInput::shared().ended({lastMouse_});
+}
+
+void DesktopHost::toggleFullscreen() {
+    surface_.setFullscreen(!surface_.isFullscreen());
+    if (trace::enabled())
+        trace::emit("window", {{"op", surface_.isFullscreen() ? "fullscreen" : "windowed"}});
+    applyCursor();
+}
+
+void DesktopHost::setCursorHiddenInFullscreen(bool hidden) {
+    hideCursorInFullscreen_ = hidden;
+    applyCursor();
+}
+
+void DesktopHost::applyCursor() {
+    if (options_.headless) return;
+    bool visible = !(hideCursorInFullscreen_ && surface_.isFullscreen());
+    if (visible == cursorVisible_) return;
+    cursorVisible_ = visible;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void DesktopHost::handleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(&event);
@@ -63,21 +103,34 @@ void DesktopHost::handleEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     TouchInput& touches = TouchInput::shared();
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            if (trace::enabled()) trace::emit("window", {{"op", "close"}});
+            quit_ = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            // Touch screens also send emulated mouse events; the finger events count.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // Touch screens also send emulated mouse events; the finger events
+            // count. Only the left button dives: the others do nothing.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
             mouseDown_ = true;
-            touches.began({mouseToPixels(e.button.x, e.button.y)});
+            lastMouse_ = mouseToPixels(e.button.x, e.button.y);
+            traceTouch("began", lastMouse_);
+            touches.began({lastMouse_});
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            touches.moved({mouseToPixels(e.motion.x, e.motion.y)});
+            // A captured mouse reports positions outside the window: the
+            // pointer has left it, and so has the finger it stands for.
+            if (!isInsideWindow(e.motion.x, e.motion.y)) {
+                endMouseTouch();
+                break;
+            }
+            lastMouse_ = mouseToPixels(e.motion.x, e.motion.y);
+            touches.moved({lastMouse_});
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-            mouseDown_ = false;
-            touches.ended({mouseToPixels(e.button.x, e.button.y)});
+            if (isInsideWindow(e.button.x, e.button.y)) lastMouse_ = mouseToPixels(e.button.x, e.button.y);
+            endMouseTouch();
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -89,40 +142,63 @@ void DesktopHost::handleEvent(const void* raw) {
             // Finger positions are 0..1 of the window.
             TouchPoint p{it->second, e.tfinger.x * float(surface_.widthPixels()),
                          e.tfinger.y * float(surface_.heightPixels())};
-            if (e.type == SDL_FINGERDOWN) touches.began({p});
-            else if (e.type == SDL_FINGERMOTION) touches.moved({p});
-            else {
+            if (e.type == SDL_FINGERDOWN) {
+                traceTouch("began", p);
+                touches.began({p});
+            } else if (e.type == SDL_FINGERMOTION) {
+                touches.moved({p});
+            } else {
+                traceTouch("ended", p);
                 touches.ended({p});
                 fingers_.erase(it);
             }
             break;
         }
-        case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            switch (e.key.keysym.sym) {
-                case SDLK_ESCAPE:
-                case SDLK_BACKSPACE:
-                case SDLK_AC_BACK: Director::shared().getKeypadDispatcher().dispatchBack(); break;
-                case SDLK_F11: surface_.setFullscreen(!surface_.isFullscreen()); break;
-                default: break;
-            }
+        case SDL_KEYDOWN: handleKey(&e.key); break;
+        case SDL_WINDOWEVENT: handleWindowEvent(&e.window); break;
+        default: break;
+    }
+}
+
+void DesktopHost::handleKey(const void* raw) {
+    const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(raw);
+    if (key.repeat) return;
+    SDL_Keycode sym = key.keysym.sym;
+    // Alt+Enter is the desktop's full-screen chord; its Enter is the host's, not the game's.
+    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
+        toggleFullscreen();
+        return;
+    }
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+            if (trace::enabled()) trace::emit("key", {{"key", "back"}});
+            Director::shared().getKeypadDispatcher().dispatchBack();
             break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    Director::shared().setFrameSize(float(surface_.widthPixels()), float(surface_.heightPixels()));
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    // A headless run goes to the background only when its script says so.
-                    if (!options_.headless) enterBackground();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    if (!options_.headless) enterForeground();
-                    break;
-                default: break;
-            }
+        case SDLK_F11: toggleFullscreen(); break;
+        default: break;
+    }
+}
+
+void DesktopHost::handleWindowEvent(const void* raw) {
+    const SDL_WindowEvent& window = *static_cast<const SDL_WindowEvent*>(raw);
+    switch (window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Director::shared().setFrameSize(float(surface_.widthPixels()), float(surface_.heightPixels()));
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            // Dragged out of the window: the finger has left the screen.
+            endMouseTouch();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // A headless run goes to the background only when its script says so.
+            if (!options_.headless) enterBackground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (!options_.headless) enterForeground();
             break;
         default: break;
     }

@@ -11,11 +11,14 @@ namespace zv {
 class GLSurface;
 
 /// The desktop frame loop on a `GLSurface`. Each host frame: SDL events
-/// become touches (mouse and touch screen, in pixels), the back key
-/// (Escape, Backspace, the Android back key), full screen (F11), a resize of
-/// the view (no-border policy) and background/foreground (focus loss or
-/// minimising); then the frame hook; then one director frame, unless the
-/// frame loop is stopped (in the background); swap; pool drain.
+/// become touches (the left mouse button and touch screens, in pixels; the
+/// mouse's touch ends when the pointer leaves the window), the back key
+/// (Escape, Backspace, the Android back key), desktop full screen (F11 or
+/// Alt+Enter), a resize of the view (fitted as the director's `ViewFit`
+/// says) and background/foreground (focus loss or minimising); then the
+/// frame hook; then one director frame, unless the frame loop is stopped (in
+/// the background); swap; pool drain. Touches, the back key and full-screen
+/// changes from the window are traced ("touch", "key", "window").
 ///
 /// Windowed, dt comes from a monotonic clock, at most 0.25 s (FrameClock);
 /// headless, every frame is a fixed dt and frames run as fast as they can.
@@ -49,6 +52,12 @@ public:
     void enterForeground();
     bool isInBackground() const { return background_; }
 
+    /// The game is being played (not a menu): hide the cursor while the
+    /// window is full screen. A window always shows it.
+    void setCursorHiddenInFullscreen(bool hidden);
+    /// Switches between a window and desktop full screen (F11, Alt+Enter).
+    void toggleFullscreen();
+
     /// Host frames run so far, in the background too.
     unsigned long frameCount() const { return frames_; }
     /// Sum of the dt of every host frame so far, in seconds.
@@ -62,6 +71,12 @@ public:
 private:
     void handleEvents();
     void handleEvent(const void* event);
+    void handleKey(const void* keyboardEvent);
+    void handleWindowEvent(const void* windowEvent);
+    void endMouseTouch();
+    void traceTouch(const char* phase, const TouchPoint& pixels);
+    void applyCursor();
+    bool isInsideWindow(int windowX, int windowY) const;
     double nextDt();
     void pace(double frameStartSeconds);
     TouchPoint mouseToPixels(int windowX, int windowY) const;
@@ -71,6 +86,9 @@ private:
     bool quit_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
+    TouchPoint lastMouse_{0, 0, 0};
+    bool hideCursorInFullscreen_ = false;
+    bool cursorVisible_ = true;
     unsigned long frames_ = 0;
     double hostTime_ = 0;
     FrameClock clock_;

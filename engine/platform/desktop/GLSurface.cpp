@@ -2,6 +2,8 @@
 
 #include <SDL.h>  // window, GL context, events
 
+#include <cstdlib>
+
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Screenshot.h"
@@ -13,7 +15,61 @@ struct GLSurface::Impl {
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
     bool headless = false;
+    /// The window's place before it went full screen, which SDL2 does not tell.
+    Placement windowed;
 };
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+std::string noDisplay(const std::string& why) {
+    return "no display found (" + why + "); to run without a window use --headless, e.g. zoomvale --headless --frames 600";
+}
+
+}  // namespace
+
+bool GLSurface::startVideo(bool headless, std::string* error) {
+    // The offscreen driver renders through EGL (Mesa's llvmpipe) with no display.
+    if (headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (!isSet("SDL_VIDEODRIVER")) {
+        // Only the driver for the display there is. Left to itself SDL falls
+        // through to its offscreen driver, a window nobody sees, and probing
+        // the others prints their complaints (Wayland's about XDG_RUNTIME_DIR).
+        if (isSet("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        else if (isSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        else {
+            if (error) *error = noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+            return false;
+        }
+        // A held button must not capture the pointer: leaving the window ends the touch.
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!error) return false;
+        if (headless || isSet("SDL_VIDEODRIVER")) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+        else if (isSet("DISPLAY")) *error = noDisplay(std::string("DISPLAY=") + std::getenv("DISPLAY") + " does not answer");
+        else *error = noDisplay(std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY") + " does not answer");
+        return false;
+    }
+    return true;
+}
+
+void GLSurface::stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+std::vector<GLSurface::Bounds> GLSurface::displayBounds() {
+    std::vector<Bounds> all;
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0) all.push_back({r.x, r.y, r.w, r.h});
+    }
+    return all;
+}
 
 GLSurface::GLSurface() = default;
 
@@ -26,14 +82,10 @@ bool GLSurface::open(const Options& options, std::string* error) {
         close();
         return false;
     };
-    // The offscreen driver renders through EGL (Mesa's llvmpipe) with no display.
-    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
-        return false;
-    }
+    if (!startVideo(options.headless, error)) return false;
     impl_ = new Impl();
     impl_->headless = options.headless;
+    impl_->windowed = {options.x, options.y, options.widthPixels, options.heightPixels, false};
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -48,9 +100,11 @@ bool GLSurface::open(const Options& options, std::string* error) {
     if (options.headless) flags |= SDL_WINDOW_HIDDEN;
     else flags |= SDL_WINDOW_SHOWN;
     if (options.resizable && !options.headless) flags |= SDL_WINDOW_RESIZABLE;
-    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     options.widthPixels, options.heightPixels, flags);
+    int x = options.x == Placement::kCentred ? int(SDL_WINDOWPOS_CENTERED) : options.x;
+    int y = options.y == Placement::kCentred ? int(SDL_WINDOWPOS_CENTERED) : options.y;
+    impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.widthPixels, options.heightPixels, flags);
     if (!impl_->window) return failWith("cannot open a window");
+    if (options.fullscreen && !options.headless) setFullscreen(true);
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) return failWith("cannot create an OpenGL ES 2.0 context");
     if (SDL_GL_MakeCurrent(impl_->window, impl_->context) != 0) return failWith("cannot make the GL context current");
@@ -104,8 +158,31 @@ void GLSurface::swap() {
 }
 
 void GLSurface::setFullscreen(bool on) {
-    if (!isOpen() || on == impl_->fullscreen) return;
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) impl_->fullscreen = on;
+    if (!impl_ || !impl_->window || on == impl_->fullscreen) return;
+    Placement before = placement();
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    impl_->fullscreen = on;
+    if (on) {
+        impl_->windowed = before;
+    } else {
+        // Not every window manager (nor SDL's offscreen driver) gives the old size back.
+        const Placement& w = impl_->windowed;
+        SDL_SetWindowSize(impl_->window, w.width, w.height);
+        if (w.x != Placement::kCentred && w.y != Placement::kCentred) SDL_SetWindowPosition(impl_->window, w.x, w.y);
+    }
+}
+
+GLSurface::Placement GLSurface::placement() const {
+    if (!impl_ || !impl_->window) return {};
+    if (impl_->fullscreen) {
+        Placement p = impl_->windowed;
+        p.fullscreen = true;
+        return p;
+    }
+    Placement p;
+    SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
+    SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+    return p;
 }
 
 bool GLSurface::isFullscreen() const { return impl_ && impl_->fullscreen; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -8,14 +9,40 @@ namespace zv {
 /// context. Headless runs use SDL's offscreen video driver (EGL on Mesa).
 class GLSurface {
 public:
+    /// Where a window is and how large, in screen coordinates (pixels on
+    /// most desktops): what the window remembers between starts.
+    struct Placement {
+        static constexpr int kCentred = -0x7fffffff;  ///< no position: centred on the first display
+        int x = kCentred;
+        int y = kCentred;
+        int width = 800;
+        int height = 480;
+        bool fullscreen = false;  ///< desktop full screen; x, y, width, height are the window's
+    };
+    /// A display's area in screen coordinates.
+    struct Bounds {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
     struct Options {
         int widthPixels = 800;
         int heightPixels = 480;
+        int x = Placement::kCentred;  ///< window position, screen coordinates
+        int y = Placement::kCentred;
+        bool fullscreen = false;      ///< open in desktop full screen
         bool headless = false;   ///< offscreen video driver, no window shown
         bool resizable = true;
         bool vsync = true;
         std::string title = "Zoomvale";
     };
+
+    /// Starts SDL's video: the offscreen driver when headless, else the
+    /// desktop's (X11 when DISPLAY is set, else Wayland). False with one line
+    /// in `error` when there is no display to show a window on. Balanced by
+    /// `stopVideo`; `open` starts it too.
+    static bool startVideo(bool headless, std::string* error);
+    static void stopVideo();
+    /// The displays' areas (video started); empty when none is known.
+    static std::vector<Bounds> displayBounds();
 
     GLSurface();
     ~GLSurface();
@@ -34,6 +61,9 @@ public:
     void swap();
     void setFullscreen(bool on);
     bool isFullscreen() const;
+    /// The window's place and size (its windowed one while full screen), to
+    /// open the next start where the player left it.
+    Placement placement() const;
     /// Reads the current frame back and writes it as a PNG; false with a reason.
     bool saveScreenshot(const std::string& path, std::string* error) const;
     /// The SDL_Window*, for event handling by the host (opaque here).

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+/// Where the executable keeps and finds its files.
+namespace paths {
+
+/// An XDG base directory: `$variable` when it holds an absolute path (an
+/// empty or relative one is ignored, as the XDG rules say), else
+/// `$HOME/homeRelative` (or the home from the password database). "" when
+/// there is no home either.
+std::string xdgDirectory(const char* variable, const char* homeRelative);
+/// `$XDG_DATA_HOME/zoomvale` (usually ~/.local/share/zoomvale); "" when unknown.
+std::string dataDirectory();
+/// `$XDG_STATE_HOME/zoomvale` (usually ~/.local/state/zoomvale); "" when unknown.
+std::string stateDirectory();
+
+/// mkdir -p with `mode` for the directories it makes; false with errno set.
+bool makeDirectories(const std::string& path, unsigned mode = 0755);
+bool isDirectory(const std::string& path);
+
+/// The generated asset tree beside the executable, found from where the
+/// executable is (nothing of the build is compiled in, so an installed tree
+/// can be moved): `<bin>/../share/zoomvale/assets` when installed,
+/// `<build>/assets` in a build tree. "" when neither exists.
+std::string bundledAssets();
+
+}  // namespace paths
