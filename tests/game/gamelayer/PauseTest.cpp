@@ -99,6 +99,46 @@ TEST_F(PauseTest, PauseSwapsTheHudAndStopsTheDirectorAfterTheFade) {
     EXPECT_GT(layer->getPhysicsSteps(), steps);
 }
 
+TEST_F(PauseTest, ALetterboxedWindowOfAnyShapeShowsThePauseButtonAndItTakesTheClick) {
+    struct Case {
+        float width, height;  // surface pixels
+        ViewFit fit;
+        bool wholeButtonShown;
+    };
+    const Case cases[] = {
+        {1024, 768, ViewFit::Letterbox, true},
+        {480, 800, ViewFit::Letterbox, true},
+        {1024, 768, ViewFit::NoBorder, false},  // the device's policy cuts the sides of a 4:3 surface
+    };
+    Director& d = Director::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height
+                                        << (c.fit == ViewFit::Letterbox ? " letterbox" : " no border"));
+        d.purge();  // each surface starts its own level as the first scene
+        d.setViewFit(c.fit);
+        d.setFrameSize(c.width, c.height);
+        GameLayer* layer = runningLevel();
+        Node* item = layer->getHudMenu()->getChildByTag(GameLayer::kPauseItemTag);
+        ASSERT_TRUE(item);
+        Rect box = item->boundingBox();
+        ASSERT_GT(box.size.width, 0);
+        bool inside = true;
+        for (Vec2 corner : {Vec2(box.minX(), box.minY()), Vec2(box.maxX(), box.maxY())}) {
+            Vec2 pixel = d.getViewPolicy().pointToPixel(item->getParent()->convertToWorldSpace(corner));
+            inside = inside && pixel.x >= 0 && pixel.x <= c.width && pixel.y >= 0 && pixel.y <= c.height;
+        }
+        EXPECT_EQ(inside, c.wholeButtonShown);
+        if (!c.wholeButtonShown) continue;
+        // A click on the middle of the button, in surface pixels, pauses the level.
+        Vec2 centre = d.getViewPolicy().pointToPixel(item->getParent()->convertToWorldSpace({box.midX(), box.midY()}));
+        TouchInput::shared().began({{7, centre.x, centre.y}});
+        TouchInput::shared().ended({{7, centre.x, centre.y}});
+        EXPECT_TRUE(layer->paused());
+    }
+    d.setViewFit(ViewFit::NoBorder);
+    d.setFrameSize(800, 480);
+}
+
 TEST_F(PauseTest, AQuickResumeCancelsThePendingPause) {
     GameLayer* layer = runningLevel();
     press(layer, GameLayer::kPauseItemTag);
