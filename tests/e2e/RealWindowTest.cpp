@@ -1,0 +1,237 @@
+// The installed game in a real X window (Xvfb), played with xdotool as a
+// player would: the play item, a level, a held button, Escape, Alt+Enter
+// twice, the window's close button; then a second start opens at the size
+// the first one left. Skipped, saying why, where Xvfb cannot start.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <functional>
+#include <optional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/support/Json.h"
+#include "tests/e2e/support/NodeTree.h"
+#include "tests/e2e/support/Process.h"
+#include "tests/e2e/support/WindowClose.h"
+
+namespace {
+
+
+const std::string kGame = std::string(ZV_TEST_PREFIX) + "/bin/zoomvale";
+constexpr int kWidth = 1024, kHeight = 768;  // a 4:3 window: letterboxed, bars above and below
+
+bool waitFor(const std::function<bool()>& done, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+/// The trace's events so far (a line still being written is left out).
+std::vector<json::Value> readTrace(const std::string& path) {
+    std::vector<json::Value> events;
+    std::istringstream in(process::readFile(path));
+    for (std::string line; std::getline(in, line);) {
+        json::Value v = json::parse(line);
+        if (!v.isNull()) events.push_back(std::move(v));
+    }
+    return events;
+}
+
+/// Index of the first event of `type` from `from` on whose `key` is `value`; -1 if none.
+int find(const std::vector<json::Value>& events, const std::string& type, const std::string& key,
+         const std::string& value, int from = 0) {
+    for (int i = std::max(from, 0); i < int(events.size()); ++i)
+        if (events[i]["type"].text == type && events[i][key].text == value) return i;
+    return -1;
+}
+
+std::string summary(const std::vector<json::Value>& events) {
+    std::string s;
+    for (const json::Value& e : events) {
+        if (e["type"].text == "dump" || e["type"].text == "script") continue;
+        s += e["type"].text + " " + e["class"].text + e["op"].text + e["phase"].text + e["key"].text + "\n";
+    }
+    return s;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(XVFB).find("NOTFOUND") != std::string::npos ||
+            std::string(XDOTOOL).find("NOTFOUND") != std::string::npos)
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (./run installs both): no real window to test";
+        temp = std::make_unique<e2e::TempDir>();
+        dir = temp->path();
+        // -displayfd: Xvfb picks a free display number itself, so it never
+        // clashes with another X server on the machine, and says which.
+        xvfb.emplace(std::vector<std::string>{XVFB, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
+                                              "tcp", "-noreset"},
+                     process::environment({}), dir + "/xvfb", dir + "/display");
+        bool ready = waitFor([&] { return process::readFile(dir + "/display").find('\n') != std::string::npos; }, 15);
+        if (!ready) {
+            std::string why = xvfb->err();
+            GTEST_SKIP() << "Xvfb cannot start here: " << (why.empty() ? "no display number within 15 s" : why);
+        }
+        std::string number = process::readFile(dir + "/display");
+        display = ":" + number.substr(0, number.find('\n'));
+        env = process::environment({{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+                                    {"ZV_ASSETS", ""}, {"HOME", dir}, {"XDG_STATE_HOME", dir + "/state"},
+                                    {"SDL_AUDIODRIVER", "dummy"}});
+    }
+    void TearDown() override {
+        game.reset();
+        xvfb.reset();
+    }
+
+    /// Starts the installed game with `extra` options, a script that dumps the
+    /// node tree every 10 frames, and the trace; false if no window appears.
+    bool startGame(std::vector<std::string> extra) {
+        std::string script;
+        for (int i = 0; i < 600; ++i) script += "wait 10\ndump\n";
+        std::ofstream(dir + "/script.txt") << script;
+        std::vector<std::string> args{kGame, "--data-dir", dir + "/data", "--trace", tracePath(), "--script",
+                                      dir + "/script.txt"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        game.emplace(args, env, dir + "/game");
+        window.clear();
+        return waitFor(
+            [&] {
+                process::Outcome found = xdotool({"search", "--name", "^Zoomvale$"});
+                window = found.out.substr(0, found.out.find('\n'));
+                return found.status == 0 && !window.empty();
+            },
+            20);
+    }
+    std::string tracePath() const { return dir + "/trace.jsonl"; }
+
+    process::Outcome xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> all{XDOTOOL};
+        all.insert(all.end(), args.begin(), args.end());
+        return process::run(all, env, dir + "/xdotool", 20);
+    }
+
+    /// Window pixels (origin top left) of a design point, through the letterbox.
+    static std::pair<int, int> toWindow(node_tree::Point p) {
+        double scale = std::min(kWidth / 800.0, kHeight / 480.0);
+        double left = (kWidth - 800 * scale) / 2, bottom = (kHeight - 480 * scale) / 2;
+        return {int(left + p.x * scale), int(kHeight - (bottom + p.y * scale))};
+    }
+
+    /// The centre of `frame` in the first dump after event `from` that shows
+    /// it (a screen still fading in shows none); waits for one.
+    std::optional<node_tree::Point> waitForNode(const std::string& frame, int from) {
+        std::optional<node_tree::Point> found;
+        waitFor(
+            [&] {
+                std::vector<json::Value> events = readTrace(tracePath());
+                for (int i = std::max(from, 0); i < int(events.size()) && !found; ++i)
+                    if (events[i]["type"].text == "dump") found = node_tree::centreOf(events[i]["tree"], frame);
+                return found.has_value();
+            },
+            20);
+        return found;
+    }
+
+    /// Waits for the event and returns its index; -1 after 20 s.
+    int waitForEvent(const std::string& type, const std::string& key, const std::string& value, int from) {
+        int at = -1;
+        waitFor([&] { return (at = find(readTrace(tracePath()), type, key, value, from)) >= 0; }, 20);
+        return at;
+    }
+
+    void click(node_tree::Point p) {
+        auto [x, y] = toWindow(p);
+        process::Outcome moved = xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+        EXPECT_EQ(moved.status, 0) << "window " << window << ": " << moved.err;
+    }
+
+    bool closeWindow() { return requestWindowClose(display, std::stoul(window)); }
+
+    std::unique_ptr<e2e::TempDir> temp;
+    std::string dir, display, window;
+    std::vector<std::string> env;
+    std::optional<process::Child> xvfb, game;
+};
+
+TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize) {
+    ASSERT_TRUE(startGame({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)})) << game->err();
+
+    int home = waitForEvent("scene", "class", "HomeLayer", 0);
+    ASSERT_GE(home, 0) << game->err();
+    std::optional<node_tree::Point> play = waitForNode("Menu/play.png", home);
+    ASSERT_TRUE(play) << "no play item on the home screen";
+    click(*play);
+    int levelSelect = waitForEvent("scene", "class", "LevelMenu", home);
+    ASSERT_GE(levelSelect, 0) << summary(readTrace(tracePath()));
+
+    std::optional<node_tree::Point> level = waitForNode("Menu/level.png", levelSelect);
+    ASSERT_TRUE(level) << "no level button on the level select";
+    click(*level);
+    int gameplay = waitForEvent("scene", "class", "GameLayer", levelSelect);
+    ASSERT_GE(gameplay, 0) << summary(readTrace(tracePath()));
+
+    // Hold the button down in the middle of the level for a second.
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, "512", "300", "mousedown", "1"}).status, 0);
+    int held = waitForEvent("touch", "phase", "began", gameplay);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(xdotool({"mouseup", "1"}).status, 0);
+    int released = waitForEvent("touch", "phase", "ended", held);
+    ASSERT_GE(held, 0) << summary(readTrace(tracePath()));
+    ASSERT_GE(released, 0) << summary(readTrace(tracePath()));
+    std::vector<json::Value> events = readTrace(tracePath());
+    EXPECT_GE(events[released]["t"].number - events[held]["t"].number, 0.9) << "held for a second of game time";
+    EXPECT_NEAR(events[held]["x"].number, 400, 2) << "the middle of the window is the middle of the picture";
+
+    ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
+    int back = waitForEvent("key", "key", "back", released);
+    int homeAgain = waitForEvent("scene", "class", "HomeLayer", released);
+    ASSERT_GE(back, 0) << summary(readTrace(tracePath()));
+    EXPECT_GT(homeAgain, back) << summary(readTrace(tracePath()));
+
+    ASSERT_EQ(xdotool({"key", "--window", window, "alt+Return"}).status, 0);
+    int full = waitForEvent("window", "op", "fullscreen", homeAgain);
+    ASSERT_EQ(xdotool({"key", "--window", window, "alt+Return"}).status, 0);
+    int windowed = waitForEvent("window", "op", "windowed", full);
+    ASSERT_GE(full, 0) << summary(readTrace(tracePath()));
+    ASSERT_GE(windowed, 0) << summary(readTrace(tracePath()));
+
+    ASSERT_TRUE(closeWindow());
+    EXPECT_EQ(game->wait(20), 0) << game->err();
+    EXPECT_GT(find(readTrace(tracePath()), "window", "op", "close", windowed), windowed);
+    // The Enter of Alt+Enter reached nothing: the only key the game saw was Escape.
+    events = readTrace(tracePath());
+    int keys = 0;
+    for (const json::Value& e : events) keys += e["type"].text == "key";
+    EXPECT_EQ(keys, 1) << summary(events);
+
+    std::string remembered = process::readFile(dir + "/state/zoomvale/window.ini");
+    EXPECT_NE(remembered.find("width=1024\n"), std::string::npos) << remembered;
+    EXPECT_NE(remembered.find("height=768\n"), std::string::npos) << remembered;
+    EXPECT_NE(remembered.find("fullscreen=0\n"), std::string::npos) << remembered;
+
+    // No --size this time: the window comes back as the player left it.
+    ASSERT_TRUE(startGame({})) << game->err();
+    std::string geometry;
+    waitFor(
+        [&] {
+            geometry = xdotool({"getwindowgeometry", window}).out;
+            return geometry.find("Geometry: 1024x768") != std::string::npos;
+        },
+        10);
+    EXPECT_NE(geometry.find("Geometry: 1024x768"), std::string::npos) << geometry;
+    ASSERT_TRUE(closeWindow());
+    EXPECT_EQ(game->wait(20), 0) << game->err();
+    EXPECT_EQ(game->err().find("window opens at 800x480"), std::string::npos) << game->err();
+}
+
+}  // namespace
