@@ -57,8 +57,10 @@ bool LookAhead::descendingAt(float x) const {
 bool LookAhead::slopeRuleHolds(const b2Body& car) const {
     bool onGround = false;
     for (const b2ContactEdge* e = car.GetContactList(); e; e = e->next) onGround = onGround || e->contact->IsTouching();
-    if (!onGround) return car.GetLinearVelocity().y < 0;
-    return descendingAt(car.GetPosition().x * kPtm);
+    // Down the slopes, and in the air while falling or over a downhill slope,
+    // where the dive lands the car along the slope.
+    const bool downhill = descendingAt(car.GetPosition().x * kPtm);
+    return onGround ? downhill : downhill || car.GetLinearVelocity().y < 0;
 }
 
 void LookAhead::coverGround(float x0, float x1) {

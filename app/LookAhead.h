@@ -51,8 +51,8 @@ public:
 
     /// A new level's hill line: `count` key points (points, ascending x; copied).
     void setHills(const zv::Vec2* keyPoints, int count);
-    /// The slope rule that plans continue with: in the air hold while the car
-    /// falls, on the ground hold down the slopes and lift on the way up.
+    /// The slope rule that plans continue with: hold down the slopes and lift
+    /// on the way up; in the air hold while the car falls or is over a downhill slope.
     bool slopeRuleHolds(const b2Body& car) const;
     /// True when these are the hills set last.
     bool hasHills(const zv::Vec2* keyPoints, int count) const;

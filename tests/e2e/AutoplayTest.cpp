@@ -145,7 +145,7 @@ TEST_P(WholeGame, ClearsAllThirtyLevelsInTimeAndEarnsSixBadges) {
         ++expected;
     }
     EXPECT_EQ(expected, 31) << joined(played);
-    EXPECT_LE(failures, 3) << joined(played);
+    EXPECT_LE(failures, 1) << joined(played);
 
     // The badges, one at a time, at levels 1, 5, 10, 16, 22 and 30.
     std::vector<std::string> badges = findAll(t, {"\"type\":\"store\"", "\"key\":\"Promotion\""});
