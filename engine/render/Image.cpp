@@ -1,7 +1,7 @@
 #include "engine/render/Image.h"
 
 #include <SDL.h>        // surfaces, pixel format conversion
-#include <SDL_image.h>  // PNG and JPEG decoding, PNG writing
+#include <SDL_image.h>  // PNG and JPEG decoding
 
 #include <cctype>
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "engine/base/EngineConfig.h"
+#include "engine/render/PngEncoder.h"
 
 namespace zv {
 
@@ -117,34 +118,6 @@ std::string oversize(SDL_RWops* file, bool png) {
            std::to_string(kMaxImagePixels) + " in all)";
 }
 
-Sint64 sinkSize(SDL_RWops* rw) { return Sint64(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size()); }
-Sint64 sinkSeek(SDL_RWops*, Sint64, int) { return -1; }
-size_t sinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t sinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    auto* bytes = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
-    const auto* from = static_cast<const uint8_t*>(data);
-    bytes->insert(bytes->end(), from, from + size * count);
-    return count;
-}
-int sinkClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-/// An SDL stream that appends whatever is written to `bytes`.
-SDL_RWops* memorySink(std::vector<uint8_t>& bytes) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->size = sinkSize;
-    rw->seek = sinkSeek;
-    rw->read = sinkRead;
-    rw->write = sinkWrite;
-    rw->close = sinkClose;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &bytes;
-    return rw;
-}
-
 }  // namespace
 
 bool decodeImageFile(const std::string& path, Image& out, std::string* error) {
@@ -217,22 +190,9 @@ bool writePNG(const std::string& path, const Image& image, std::string* error) {
         if (error) *error = "no pixels to write";
         return false;
     }
-    int bpp = image.bytesPerPixel();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, bpp * 8, image.width * bpp,
-        image.hasAlpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-    if (!surface) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    // Encoded in memory, then written here: SDL_image neither reports a
-    // failed write nor says why a file cannot be opened.
-    std::vector<uint8_t> png;
-    SDL_RWops* sink = memorySink(png);
-    int result = sink ? IMG_SavePNG_RW(surface, sink, 1) : -1;
-    SDL_FreeSurface(surface);
-    if (result != 0) {
-        if (error) *error = std::string("cannot encode ") + path + ": " + IMG_GetError();
+    std::vector<uint8_t> png = encodePNG(image);
+    if (png.empty()) {
+        if (error) *error = std::string("cannot encode ") + path + ": out of memory";
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
