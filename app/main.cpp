@@ -19,6 +19,7 @@
 #include "app/WindowState.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/GLState.h"
 #include "engine/render/TextureCache.h"
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/desktop/GLSurface.h"
@@ -66,12 +67,15 @@ public:
         surfaceOptions_.heightPixels = height;
         if (!surface.open(surfaceOptions_, &error)) return false;
         launcher::surfaceCreated(surface.widthPixels(), surface.heightPixels());
+        warnAboutGLErrors("rebuilding the GL resources for a " + std::to_string(width) + " x " +
+                          std::to_string(height) + " surface");
         host_.restartClock();
         return true;
     }
 
     bool screenshot(const std::string& path, std::string& error) override {
         zv::Director::shared().drawScene();
+        warnAboutGLErrors("drawing the frame for the screenshot " + path);
         return host_.surface().saveScreenshot(path, &error);
     }
 
@@ -83,6 +87,15 @@ public:
     }
 
 private:
+    // Scripts check what a frame or a new context left behind; the game's own frames are not slowed down.
+    static void warnAboutGLErrors(const std::string& when) {
+        if (unsigned e = zv::gl::takeErrors()) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04x", e);
+            zv::Log::warning(std::string("GL error ") + code + " while " + when);
+        }
+    }
+
     // Window points (origin bottom left) to surface pixels (origin top left).
     static zv::TouchPoint toPixels(int id, float x, float y) {
         zv::Vec2 pixel = zv::Director::shared().getViewPolicy().pointToPixel({x, y});

@@ -65,6 +65,18 @@ void invalidateStateCache() {
     c.arrayBuffer = c.elementBuffer = c.attribs = kUnknown;
 }
 
+unsigned takeErrors() {
+    if (!hasCurrentContext()) return 0;
+    unsigned first = GL_NO_ERROR;
+    // Each call clears one flag; a context may hold several. The bound keeps a lost context from looping.
+    for (int i = 0; i < 16; ++i) {
+        GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        if (first == GL_NO_ERROR) first = e;
+    }
+    return first;
+}
+
 void setDefaultState() {
     invalidateStateCache();
     glDisable(GL_DEPTH_TEST);

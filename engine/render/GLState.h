@@ -28,6 +28,9 @@ void newContext();
 /// Forgets the cached GL state (after raw GL calls that changed it behind
 /// the cache's back, or a new context).
 void invalidateStateCache();
+/// Reads and clears every GL error flag that is set; the first error code, or
+/// 0 when there was none (or no context is current).
+unsigned takeErrors();
 /// Sets the state the engine draws with: blending on, no depth test, no
 /// culling, no scissor, unpack alignment 1, texture unit 0.
 void setDefaultState();
