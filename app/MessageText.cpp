@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/base/Utf8.h"
+
 namespace {
 
 constexpr size_t kMaxShownChars = 60;
@@ -12,23 +14,9 @@ std::string hexByte(unsigned char byte) {
     return buf;
 }
 
-/// Length of the well-formed UTF-8 sequence at `at` and its code point; 0 when malformed.
-size_t utf8Sequence(const std::string& s, size_t at, char32_t& codePoint) {
-    unsigned char lead = static_cast<unsigned char>(s[at]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > s.size()) return 0;
-    codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        unsigned char next = static_cast<unsigned char>(s[at + i]);
-        if ((next >> 6) != 0x2) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || surrogate) return 0;
-    return length;
-}
-
+// Controls (C0, DEL, C1), the byte-order mark, the zero-width space, line
+// and paragraph separators and the bidirectional overrides: each would hide
+// or rearrange what the message shows.
 bool invisible(char32_t c) {
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xFEFF || c == 0x200B || c == 0x2028 ||
            c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
@@ -46,7 +34,7 @@ Shown shorten(const std::string& text, bool escapeQuotes) {
     size_t at = 0;
     for (; at < text.size() && count < kMaxShownChars; ++count) {
         char32_t c = 0;
-        size_t length = utf8Sequence(text, at, c);
+        size_t length = zv::decodeUtf8(text, at, c);
         if (length == 0) {
             shown.text += hexByte(static_cast<unsigned char>(text[at]));
             at += 1;

@@ -1,6 +1,7 @@
 #include "engine/platform/jni/JniHelper.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace zv {
 
@@ -18,24 +19,14 @@ struct AttachedThread {
 };
 thread_local AttachedThread tAttached;
 
-/// UTF-8 to UTF-16; a malformed or overlong sequence, a surrogate or a value
-/// past U+10FFFF becomes U+FFFD.
+/// UTF-8 to UTF-16; each byte that is not part of well-formed UTF-8 becomes U+FFFD.
 std::u16string toUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[at]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        bool ok = length != 0 && at + length <= text.size();
-        for (size_t i = 1; ok && i < length; ++i) {
-            unsigned char next = static_cast<unsigned char>(text[at + i]);
-            ok = (next >> 6) == 0x2;
-            c = (c << 6) | (next & 0x3F);
-        }
-        static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        ok = ok && c >= kSmallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-        if (!ok) {
+        char32_t c = 0;
+        size_t length = decodeUtf8(text, at, c);
+        if (length == 0) {
             out += u'\uFFFD';
             at += 1;
             continue;
