@@ -20,6 +20,7 @@ while [ $((i * SHOT_EVERY)) -le $MAX_SECONDS ]; do
   i=$((i + 1))
 done >"$script"
 
+echo "The autoplay driver plays all thirty levels headless; the report comes when it is done (about a minute)."
 start=$(date +%s)
 status=0
 "$game" --headless --no-render --autoplay --assets "$assets" --data-dir "$out/data" \
