@@ -285,4 +285,19 @@ TEST_F(DesktopHostTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame)
     EXPECT_EQ(p.height, 480);
 }
 
+TEST_F(DesktopHostTest, TheCursorHidesOnlyInFullScreenWhileTheGameSaysALevelIsPlayed) {
+    zv::DesktopHost host(surface, {});
+    auto cursorShown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+    host.setCursorHiddenInFullscreen(true);
+    EXPECT_TRUE(cursorShown()) << "a window always shows it";
+    host.toggleFullscreen();
+    EXPECT_FALSE(cursorShown());
+    host.setCursorHiddenInFullscreen(false);  // a menu, or the pause overlay
+    EXPECT_TRUE(cursorShown());
+    host.setCursorHiddenInFullscreen(true);
+    EXPECT_FALSE(cursorShown());
+    host.toggleFullscreen();
+    EXPECT_TRUE(cursorShown());
+}
+
 }  // namespace
