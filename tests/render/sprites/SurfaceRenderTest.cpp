@@ -14,6 +14,7 @@ class SurfaceRenderTest : public RenderTest {
 protected:
     void TearDown() override {
         RenderTest::TearDown();
+        Director::shared().setViewFit(ViewFit::NoBorder);
         if (surface().widthPixels() != kWidth || surface().heightPixels() != kHeight) openSurface(kWidth, kHeight);
     }
 };
@@ -65,6 +66,44 @@ TEST_F(SurfaceRenderTest, DesignWindowFillsAWiderSurfaceWithoutBorders) {
     EXPECT_TRUE(isBlack(f.at(500, 61)));
     EXPECT_TRUE(near(f.at(500, 240), {0, 0, 255}));  // the design centre is the surface centre
     EXPECT_TRUE(isBlack(f.at(500, 250)));
+}
+
+TEST_F(SurfaceRenderTest, ALetterboxShowsTheWholeDesignWindowBetweenBlackBars) {
+    struct Case {
+        int width, height;
+        int left, bottom, right, top;  // the picture's pixels on the surface, [left, right) x [bottom, top)
+    };
+    const Case cases[] = {
+        {1024, 768, 0, 77, 1024, 691},  // scale 1.28: bars of 76.8 pixels above and below
+        {480, 800, 0, 256, 480, 544},   // portrait, scale 0.6
+        {1280, 600, 140, 0, 1140, 600}, // scale 1.25: bars of 140 pixels at the sides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        openSurface(c.width, c.height);
+        Director& d = Director::shared();
+        d.setViewFit(ViewFit::Letterbox);
+        d.setFrameSize(float(c.width), float(c.height));
+        d.setRenderer(&renderer());
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create({0, 255, 0, 255}, 800, 480));
+        // Drawn beyond the design window on every side: it must not reach the bars.
+        LayerColor* overhang = LayerColor::create({255, 0, 0, 255}, 1000, 680);
+        overhang->setPosition(-100, -100);
+        scene->addChild(overhang, -1);
+        LayerColor* corner = LayerColor::create({0, 0, 255, 255}, 20, 20);
+        corner->setPosition(780, 460);  // the top right corner, where the pause button sits
+        scene->addChild(corner);
+        Frame f = draw(scene);
+        auto green = [](Rgb p) { return p.g > 250 && p.r < 5; };
+        EXPECT_EQ(f.coverage(0, 0, c.width, c.height, [](Rgb p) { return p.r > 5; }), 0.0) << "nothing in the bars";
+        EXPECT_GT(f.coverage(c.left + 1, c.bottom + 1, c.right - 1, c.top - 1, green), 0.99);
+        // Both bars: left and right, or below and above.
+        bool sideBars = c.left > 0;
+        EXPECT_TRUE(isBlack(sideBars ? f.at(c.left - 2, c.height / 2) : f.at(c.width / 2, c.bottom - 2)));
+        EXPECT_TRUE(isBlack(sideBars ? f.at(c.right + 1, c.height / 2) : f.at(c.width / 2, c.top + 1)));
+        EXPECT_TRUE(near(f.at(c.right - 3, c.top - 3), {0, 0, 255}));
+    }
 }
 
 TEST_F(SurfaceRenderTest, AfterALostContextTheSameFrameLooksTheSame) {
