@@ -11,6 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
+#include "bench/support/HeadlessSurface.h"
 #include "engine/platform/desktop/GLSurface.h"
 #include "engine/render/Renderer.h"
 
@@ -61,13 +62,7 @@ void addTree(Node* parent, int depth, int fanout, int* budget) {
 void BM_Visit2000Nodes(benchmark::State& state) {
     setUpDirector();
     GLSurface surface;
-    std::string error;
-    GLSurface::Options options;
-    options.headless = true;
-    if (!surface.open(options, &error)) {
-        state.SkipWithError(("no GL surface: " + error).c_str());
-        return;
-    }
+    if (!bench::openHeadlessSurface(surface, state)) return;
     Renderer renderer;
     Scene* scene = Scene::create();
     int budget = 2000;

@@ -2,10 +2,14 @@
 // drawing), one full headless frame (update and draw), and a whole level
 // simulated without drawing, as a multiple of real time.
 //
-// The median and 99th percentile of the per-frame figures are reported as
-// counters (median_us, p99_us); Google Benchmark's own time column is the mean.
-// With ZV_ASSETS pointing at the generated assets the real sprite sheet is
-// used, otherwise texture-less frames of the same sizes.
+// The levels measured are one of each kind: day (5), day with rain (3),
+// night (7), night with rain (29). Google Benchmark's CPU time is the render
+// thread's alone (Mesa's rasteriser threads are not counted), which is what
+// decides a phone's battery and frame rate; the real time includes waiting
+// for the rasteriser. The median and 99th percentile of the per-frame wall
+// times are counters (median_us, p99_us). With ZV_ASSETS pointing at the
+// generated assets the real sprite sheet and images are used, otherwise
+// texture-less frames of the same sizes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +29,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
+#include "bench/support/HeadlessSurface.h"
 #include "engine/platform/desktop/GLSurface.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
@@ -137,7 +142,12 @@ void BM_GameLayerUpdate(benchmark::State& state) {
     Director::shared().purge();
     AudioEngine::shared().stopAllEffects();
 }
-BENCHMARK(BM_GameLayerUpdate)->Arg(5)->Arg(29)->Unit(benchmark::kMicrosecond);
+// Day, day with rain, night, night with rain.
+void levelKinds(benchmark::internal::Benchmark* b) {
+    for (int level : {5, 3, 7, 29}) b->Arg(level);
+}
+
+BENCHMARK(BM_GameLayerUpdate)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
 
 #if ZV_BENCH_HEADLESS_FRAME
 // One full headless frame: the director's tick (update, timer, actions) and
@@ -145,13 +155,7 @@ BENCHMARK(BM_GameLayerUpdate)->Arg(5)->Arg(29)->Unit(benchmark::kMicrosecond);
 void BM_FullFrameHeadless(benchmark::State& state) {
     setUp();
     GLSurface surface;
-    std::string error;
-    GLSurface::Options options;
-    options.headless = true;
-    if (!surface.open(options, &error)) {
-        state.SkipWithError(("no GL surface: " + error).c_str());
-        return;
-    }
+    if (!bench::openHeadlessSurface(surface, state)) return;
     Renderer renderer;
     Director::shared().setRenderer(&renderer);
     int level = static_cast<int>(state.range(0));
@@ -176,11 +180,26 @@ void BM_FullFrameHeadless(benchmark::State& state) {
     }
     reportPercentiles(state, micros);
     state.counters["draw_calls"] = renderer.drawCallsLastFrame();
+    state.counters["quads"] = renderer.quadsLastFrame();
     Director::shared().purge();
     Director::shared().setRenderer(nullptr);
     AudioEngine::shared().stopAllEffects();
 }
-BENCHMARK(BM_FullFrameHeadless)->Arg(5)->Arg(29)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFrameHeadless)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
+
+// The floor any frame pays on this GL driver: a clear and the one-pixel
+// read-back, nothing drawn.
+void BM_EmptyFrame(benchmark::State& state) {
+    GLSurface surface;
+    if (!bench::openHeadlessSurface(surface, state)) return;
+    unsigned char pixel[4];
+    for (auto _ : state) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 #endif
 
 // A whole level, from the set-up to the results screen, at 60 frames a

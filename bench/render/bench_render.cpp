@@ -3,15 +3,20 @@
 // run the same 5,000 textured quads through SDL2's own SDL_Renderer on its
 // OpenGL ES 2 backend. Every measured frame on both sides ends with a
 // one-pixel read-back, because Mesa defers the drawing until something
-// needs its result. The ratio of the two frame times is printed at the end;
-// on a busy machine run it with --benchmark_repetitions=5
-// --benchmark_enable_random_interleaving=true for medians of interleaved runs.
+// needs its result. A third side draws the same quads from one vertex buffer
+// built once, with one call: the most any renderer could get from the
+// driver. Google Benchmark's CPU time is the render thread's alone (Mesa's
+// rasteriser threads are not counted), the time column is wall time, which
+// on software rendering is mostly the rasteriser's. The ratio of the two
+// wall times is printed at the end; ./run bench (bench/report.py) runs it
+// with repetitions, interleaved, and puts every ratio in one table.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,10 +28,14 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatch.h"
+#include "bench/support/HeadlessSurface.h"
 #include "engine/platform/desktop/GLSurface.h"
 #include "engine/render/GL.h"
 #include "engine/render/Image.h"
+#include "engine/render/GLState.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
 
 namespace {
@@ -88,16 +97,7 @@ double gSdlMs = 0;
 void BM_SpriteBatch(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     GLSurface surface;
-    GLSurface::Options options;
-    options.headless = true;
-    options.vsync = false;
-    options.widthPixels = kWidth;
-    options.heightPixels = kHeight;
-    std::string error;
-    if (!surface.open(options, &error)) {
-        state.SkipWithError(("no GL surface: " + error).c_str());
-        return;
-    }
+    if (!bench::openHeadlessSurface(surface, state, kWidth, kHeight)) return;
     Director& director = Director::shared();
     director.purge();
     director.setContentScaleFactor(1);
@@ -180,7 +180,81 @@ void BM_SdlRenderer(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The upper bound on the same driver: the same 5,000 quads built once into
+// one vertex buffer and drawn with one call a frame, nothing rebuilt.
+void BM_OneVertexBuffer(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    GLSurface surface;
+    if (!bench::openHeadlessSurface(surface, state, kWidth, kHeight)) return;
+    Director& director = Director::shared();
+    director.purge();
+    director.setContentScaleFactor(1);
+    director.setDesignResolutionSize(kWidth, kHeight);
+    director.setFrameSize(kWidth, kHeight);
+    TextureCache::shared().removeAllTextures();
+    Texture2D* atlas = TextureCache::shared().addImage(atlasPath());
+    GLProgram* program = ShaderCache::shared().program(kShaderPositionTextureColor);
+    if (!atlas || !program) {
+        state.SkipWithError("no atlas or program");
+        return;
+    }
+    std::vector<Quad> quads;
+    const float half = kSpriteSize / 2.0f, side = 1.0f / kAtlasFrames;
+    for (const Placement& p : placements(count)) {
+        // Clockwise degrees, as the sprites turn.
+        float c = std::cos(-p.degrees * static_cast<float>(M_PI) / 180), sn = std::sin(-p.degrees * static_cast<float>(M_PI) / 180);
+        auto corner = [&](float dx, float dy, float u, float v) {
+            QuadVertex q;
+            q.x = p.x + dx * c - dy * sn;
+            q.y = p.y + dx * sn + dy * c;
+            q.u = (p.frame % kAtlasFrames + u) * side;
+            q.v = (p.frame / kAtlasFrames + v) * side;
+            return q;
+        };
+        quads.push_back({corner(-half, -half, 0, 1), corner(half, -half, 1, 1), corner(-half, half, 0, 0),
+                         corner(half, half, 1, 0)});
+    }
+    std::vector<GLushort> indices;
+    for (int q = 0; q < count; ++q)
+        for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<GLushort>(q * 4 + i));
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    gl::bindArrayBuffer(buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(), GL_STATIC_DRAW);
+    gl::bindElementBuffer(buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    glViewport(0, 0, kWidth, kHeight);
+    gl::setOrthoProjection(kWidth, kHeight);
+    program->setMVP(AffineTransform::identity());
+    atlas->bind();
+    gl::blendFunc(BlendFunc::alphaNonPremultiplied());
+    gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagColor | gl::kAttribFlagTexCoords);
+    const GLsizei stride = sizeof(QuadVertex);
+    glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(gl::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+    glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    unsigned char pixel[4];
+    for (auto _ : state) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        surface.swap();
+    }
+    gl::bindArrayBuffer(0);
+    gl::bindElementBuffer(0);
+    glDeleteBuffers(2, buffers);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    TextureCache::shared().removeAllTextures();
+    AutoreleasePool::shared().drain();
+}
+
 BENCHMARK(BM_SpriteBatch)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneVertexBuffer)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SdlRenderer)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Keeps the per-frame times of the 5,000-sprite runs for the ratio.

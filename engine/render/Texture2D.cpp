@@ -284,6 +284,18 @@ void Texture2D::reloadAll() {
     for (Texture2D* texture : live) texture->reload();
 }
 
+size_t Texture2D::byteSize() const {
+    size_t bytesPerPixel = 4;
+    switch (format_) {
+        case PixelFormat::RGBA8888: bytesPerPixel = 4; break;
+        case PixelFormat::RGB888: bytesPerPixel = 3; break;
+        case PixelFormat::RGBA4444:
+        case PixelFormat::RGB565: bytesPerPixel = 2; break;
+        case PixelFormat::A8: bytesPerPixel = 1; break;
+    }
+    return static_cast<size_t>(pixelsWide_) * static_cast<size_t>(pixelsHigh_) * bytesPerPixel + pixels_.size();
+}
+
 size_t Texture2D::liveCount() { return liveTextures().size(); }
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { gDefaultAlphaFormat = format; }

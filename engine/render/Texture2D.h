@@ -51,6 +51,9 @@ public:
     PixelFormat pixelFormat() const { return format_; }
     bool hasPremultipliedAlpha() const { return premultiplied_; }
     const TexParams& texParams() const { return params_; }
+    /// Memory the texture holds: its pixels in the uploaded format, plus the
+    /// decoded pixels it keeps for a reload, in bytes.
+    size_t byteSize() const;
     /// Both sides are powers of two.
     bool isPowerOfTwo() const;
 

@@ -225,4 +225,11 @@ Texture2D* TextureCache::textureForKey(const std::string& file) const {
 
 void TextureCache::removeAllTextures() { textures_.clear(); }
 
+size_t TextureCache::byteSize() const {
+    size_t bytes = 0;
+    for (const auto& entry : textures_)
+        if (entry.second) bytes += entry.second->byteSize();
+    return bytes;
+}
+
 }  // namespace zv

@@ -52,6 +52,8 @@ public:
     /// Drops the cache's references (textures still in use stay alive).
     void removeAllTextures();
     size_t textureCount() const { return textures_.size(); }
+    /// Bytes held by the cached textures (Texture2D::byteSize of each).
+    size_t byteSize() const;
 
 private:
     struct Loader;

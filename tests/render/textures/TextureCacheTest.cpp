@@ -47,6 +47,15 @@ TEST_F(TextureCacheTest, PngAndJpegLoadOnceWithTheirSizeInPoints) {
     EXPECT_EQ(photo->pixelsWide(), 40);
     EXPECT_EQ(photo->contentSize(), Size(20, 15));
     EXPECT_EQ(cache.textureCount(), 2u);
+    // Uploaded file textures keep no pixels: only the GL texture counts.
+    EXPECT_EQ(cache.byteSize(), 64u * 32 * 4 + 40 * 30 * 3);
+
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
+    writeAsset("small.png", solidImage(16, 16, {1, 2, 3, 255}));
+    Texture2D* small = cache.addImage("small.png");
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->byteSize(), 16u * 16 * 2);
     cache.removeAllTextures();
     EXPECT_EQ(cache.textureForKey("icon.png"), nullptr);
 }
