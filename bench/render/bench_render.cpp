@@ -94,15 +94,21 @@ const std::string& atlasPath() {
 double gEngineMs = 0;
 double gSdlMs = 0;
 
-void BM_SpriteBatch(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    GLSurface surface;
-    if (!bench::openHeadlessSurface(surface, state, kWidth, kHeight)) return;
+/// The design window as large as the surface, at content scale 1.
+Director& setUpDirector() {
     Director& director = Director::shared();
     director.purge();
     director.setContentScaleFactor(1);
     director.setDesignResolutionSize(kWidth, kHeight);
     director.setFrameSize(kWidth, kHeight);
+    return director;
+}
+
+void BM_SpriteBatch(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    GLSurface surface;
+    if (!bench::openHeadlessSurface(surface, state, kWidth, kHeight)) return;
+    Director& director = setUpDirector();
     Renderer renderer;
     director.setRenderer(&renderer);
     TextureCache::shared().removeAllTextures();
@@ -186,11 +192,7 @@ void BM_OneVertexBuffer(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     GLSurface surface;
     if (!bench::openHeadlessSurface(surface, state, kWidth, kHeight)) return;
-    Director& director = Director::shared();
-    director.purge();
-    director.setContentScaleFactor(1);
-    director.setDesignResolutionSize(kWidth, kHeight);
-    director.setFrameSize(kWidth, kHeight);
+    setUpDirector();
     TextureCache::shared().removeAllTextures();
     Texture2D* atlas = TextureCache::shared().addImage(atlasPath());
     GLProgram* program = ShaderCache::shared().program(kShaderPositionTextureColor);
