@@ -205,11 +205,13 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 // A whole level, from the set-up to the results screen, at 60 frames a
 // simulated second through the director without drawing. The simple driver
 // seldom clears level index 29 in time, so the run usually lasts until the
-// time-out (counters: cleared, distance_units, simulated_s).
+// time-out (counters: cleared, distance_units, simulated_s). x_realtime is
+// simulated time over wall time; x_realtime_game leaves the driver's time
+// out, and driver_us is the driver's cost per frame.
 void BM_WholeLevel(benchmark::State& state) {
     setUp();
     int level = static_cast<int>(state.range(0));
-    double simulated = 0, wall = 0, distance = 0;
+    double simulated = 0, wall = 0, driving = 0, distance = 0;
     int cleared = 0, runs = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -226,6 +228,7 @@ void BM_WholeLevel(benchmark::State& state) {
             if (!layer && scene && !scene->getChildren().empty() &&
                 std::string(scene->getChildren().front()->className()) == "GameOver")
                 break;
+            auto driverStart = Clock::now();
             if (layer) {
                 lastDistance = layer->getDistance();
                 if (layer->isStoryShown() || layer->isTutorialDue() ||
@@ -234,6 +237,7 @@ void BM_WholeLevel(benchmark::State& state) {
                 else if (!layer->villainActive())
                     drive(layer);
             }
+            driving += std::chrono::duration<double>(Clock::now() - driverStart).count();
             Director::shared().mainLoop(kFrame);
             AutoreleasePool::shared().drain();
             ++frames;
@@ -248,6 +252,10 @@ void BM_WholeLevel(benchmark::State& state) {
     }
     state.counters["simulated_s"] = runs ? simulated / runs : 0;
     state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
+    // The game alone: the driver's share of the wall time taken out.
+    state.counters["x_realtime_game"] = wall > driving ? simulated / (wall - driving) : 0;
+    double frames = simulated / static_cast<double>(kFrame);
+    state.counters["driver_us"] = frames > 0 ? driving / frames * 1e6 : 0;
     state.counters["distance_units"] = runs ? distance / runs : 0;
     state.counters["cleared"] = runs ? static_cast<double>(cleared) / runs : 0;
 }
