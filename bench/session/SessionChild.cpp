@@ -72,6 +72,7 @@ class LauncherInput : public AutoplayInput {
 public:
     void touchDown(int id, float x, float y) override { launcher::touchesBegan({toPixels(id, x, y)}); }
     void touchUp(int id, float x, float y) override { launcher::touchesEnded({toPixels(id, x, y)}); }
+    void back() override { launcher::backPressed(); }
 
 private:
     static zv::TouchPoint toPixels(int id, float x, float y) {
@@ -181,7 +182,9 @@ int runMemory(const std::string& set, const std::string& assets, const std::stri
 }  // namespace
 
 int runChild(const std::string& kind, const std::string& assets, const std::string& dataDir) {
+    // As the executable runs headless.
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    zv::TextureCache::shared().setWaitForDecodes(true);
     srand48(1);
     if (kind == "bare") return runBare();
     if (kind == "startup") return runStartup(assets, dataDir);

@@ -8,6 +8,8 @@
 // The measured processes are this program started again (SessionChild.h)
 // or the zoomvale executable; their figures come back on a pipe and through
 // wait4's resource usage. Times are manual (the child's, not this process's).
+// The memory figures run once whatever the repetitions asked for: they
+// barely vary, and the asset set "HD" alone takes half a minute.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -194,7 +196,7 @@ void BM_SessionMemory(benchmark::State& state) {
         state.counters["textures"] = run.out["textures"];
     }
 }
-BENCHMARK(BM_SessionMemory)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionMemory)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // The executable itself, headless on the home screen for N frames: resident
 // memory must not grow with the frames drawn.
@@ -208,7 +210,7 @@ void BM_HeadlessRunMemory(benchmark::State& state) {
         state.counters["peak_rss_mb"] = run.peakRssMb;
     }
 }
-BENCHMARK(BM_HeadlessRunMemory)->Arg(600)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRunMemory)->Arg(600)->Arg(10000)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Runs every benchmark program of a build and ends with one table.
+
+Each program (BUILD/bench/*/bench_*) runs with repetitions, interleaved in
+random order, and writes Google Benchmark's JSON; the table takes the median
+of the repetitions for each figure, sets it beside the anchor it is compared
+with (measured in the same run) and gives the ratio, and the target where
+there is one.
+
+    bench/report.py --build build/default [--quick] [--json FILE] [--raw DIR]
+
+The generated assets are taken from BUILD/assets (ZV_ASSETS overrides).
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable, Optional
+
+REPETITIONS = 5
+QUICK_REPETITIONS = 1
+QUICK_MIN_TIME = 0.05  # seconds a benchmark runs in --quick mode
+# Left out of --quick: a run of more than a minute.
+QUICK_EXCLUDE = {"bench_session": "-BM_HeadlessRunMemory/10000"}
+
+
+@dataclass
+class Figure:
+    """One row of the table: where the value comes from and what it is compared with."""
+
+    label: str
+    source: tuple  # (benchmark name, metric): metric "cpu", "real" or a counter
+    unit: str
+    anchor_label: str = ""
+    anchor: Optional[tuple] = None  # (benchmark name, metric), or None
+    fixed_anchor: Optional[float] = None  # a constant to compare with, when nothing measured fits
+    target: Optional[tuple] = None  # ("<=" or ">=", value) in the figure's unit
+
+
+LEVEL_KINDS = [(5, "day"), (3, "day, rain"), (7, "night"), (29, "night, rain")]
+ASSET_SETS = ["iphone", "ipad", "ipadhd", "HD"]
+TODAYS_DRAW_CALLS = 9
+
+
+def figures():
+    rows = [
+        Figure("start-up: first drawn frame", ("BM_Startup", "first_frame_ms"), "ms",
+               "bare GL surface, first frame", ("BM_StartupBareSurface", "first_frame_ms"), target=("<=", 150)),
+        Figure("start-up: home menu built", ("BM_Startup", "home_menu_ms"), "ms",
+               "bare GL surface, first frame", ("BM_StartupBareSurface", "first_frame_ms"), target=("<=", 400)),
+    ]
+    for index, name in enumerate(ASSET_SETS):
+        rows.append(Figure(f"peak RSS: home, level select, level 29 ({name})", (f"BM_SessionMemory/{index}", "peak_rss_mb"),
+                           "MB", "bare GL surface", ("BM_StartupBareSurface", "peak_rss_mb")))
+    for index, name in enumerate(ASSET_SETS):
+        rows.append(Figure(f"texture cache bytes ({name})", (f"BM_SessionMemory/{index}", "texture_cache_mb"), "MB",
+                           "same on iphone", ("BM_SessionMemory/0", "texture_cache_mb"),
+                           target=("<=", 120) if name == "HD" else None))
+    rows.append(Figure("peak RSS: headless, 10,000 frames", ("BM_HeadlessRunMemory/10000", "peak_rss_mb"), "MB",
+                       "600 frames", ("BM_HeadlessRunMemory/600", "peak_rss_mb"), target=("<=", 150)))
+    for level, kind in LEVEL_KINDS:
+        rows.append(Figure(f"render-thread CPU a gameplay frame, level {level} ({kind})",
+                           (f"BM_FullFrameHeadless/{level}", "cpu"), "us", "empty frame (clear, read-back)",
+                           ("BM_EmptyFrame", "cpu"), target=("<=", 250) if level == 29 else None))
+    for level, kind in LEVEL_KINDS:
+        rows.append(Figure(f"draw calls a gameplay frame, level {level} ({kind})",
+                           (f"BM_FullFrameHeadless/{level}", "draw_calls"), "", "before this work",
+                           fixed_anchor=TODAYS_DRAW_CALLS, target=("<=", TODAYS_DRAW_CALLS)))
+    for level, kind in LEVEL_KINDS:
+        rows.append(Figure(f"game update alone, level {level} ({kind})", (f"BM_GameLayerUpdate/{level}", "cpu"), "us",
+                           "full frame's CPU", (f"BM_FullFrameHeadless/{level}", "cpu")))
+    rows += [
+        Figure("whole level 29 without drawing, game alone", ("BM_WholeLevel/29", "x_realtime_game"), "x real time",
+               "with the driver", ("BM_WholeLevel/29", "x_realtime"), target=(">=", 2000)),
+        Figure("autoplay driver a frame", ("BM_WholeLevel/29", "driver_us"), "us",
+               "game update, level 29", ("BM_GameLayerUpdate/29", "cpu")),
+        Figure("5,000 sprites: engine CPU a frame", ("BM_SpriteBatch/5000", "cpu"), "ms",
+               "SDL_Renderer", ("BM_SdlRenderer/5000", "cpu")),
+        Figure("5,000 sprites: engine wall time a frame", ("BM_SpriteBatch/5000", "real"), "ms",
+               "SDL_Renderer", ("BM_SdlRenderer/5000", "real")),
+        Figure("5,000 sprites: engine CPU a frame", ("BM_SpriteBatch/5000", "cpu"), "ms",
+               "one pre-built vertex buffer", ("BM_OneVertexBuffer/5000", "cpu")),
+        Figure("5,000 sprites: engine wall time a frame", ("BM_SpriteBatch/5000", "real"), "ms",
+               "one pre-built vertex buffer", ("BM_OneVertexBuffer/5000", "real")),
+        Figure("500 sprites: engine CPU a frame", ("BM_SpriteBatch/500", "cpu"), "ms",
+               "SDL_Renderer", ("BM_SdlRenderer/500", "cpu")),
+    ]
+    for zoom in (100, 30, 25):
+        rows.append(Figure(f"terrain window rebuild, zoom {zoom}%", (f"BM_WindowRebuild/{zoom}", "cpu"), "us",
+                           "Box2D alone, same edges replaced", (f"BM_Box2DReplaceEdges/{zoom}", "cpu")))
+    rows += [
+        Figure("hills generated and first built", ("BM_GenerateHillsWithFirstBuild", "cpu"), "us",
+               "Box2D alone, same edges made", ("BM_Box2DCreateEdges/100", "cpu")),
+        Figure("block burst, one frame", ("BM_BurstStep", "cpu"), "us", "game update, level 5",
+               ("BM_GameLayerUpdate/5", "cpu")),
+        Figure("scheduler tick, 1,000 actions", ("BM_TickWith1000Actions", "cpu"), "us"),
+        Figure("visit of 2,000 nodes", ("BM_Visit2000Nodes", "cpu"), "us"),
+        Figure("coin effect started and stopped", ("BM_PlayAndStopCachedEffect", "cpu"), "us"),
+        Figure("progress store: set and flush", ("BM_SetAndFlush", "real"), "ms"),
+        Figure("progress store: open with a full game", ("BM_OpenFullStore", "cpu"), "us"),
+    ]
+    return rows
+
+
+TIME_UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def base_name(run):
+    """A run's benchmark name without Google Benchmark's suffixes."""
+    name = run.get("run_name", run["name"])
+    parts = [p for p in name.split("/") if not (p.startswith("iterations:") or p.startswith("repeats:")
+                                                 or p in ("real_time", "manual_time", "min_time"))]
+    return "/".join(parts)
+
+
+def metric(run, what, unit):
+    if what in ("cpu", "real"):
+        seconds = run["cpu_time" if what == "cpu" else "real_time"] * TIME_UNITS[run.get("time_unit", "ns")]
+        return seconds / TIME_UNITS.get(unit, 1.0)
+    return run.get(what)
+
+
+def collect(runs):
+    """The median run of each benchmark (the only run when not repeated)."""
+    medians, singles, errors = {}, {}, {}
+    for run in runs:
+        name = base_name(run)
+        if run.get("error_occurred"):
+            errors[name] = run.get("error_message", "failed")
+        elif run.get("run_type") == "aggregate" and run.get("aggregate_name") == "median":
+            medians[name] = run
+        elif run.get("run_type", "iteration") == "iteration":
+            singles.setdefault(name, run)
+    return {**singles, **medians}, errors
+
+
+def run_program(program, args, env, raw_dir):
+    cmd = [str(program), "--benchmark_format=json"] + args
+    print(f"== {program.name} {' '.join(args)}", file=sys.stderr, flush=True)
+    done = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if raw_dir:
+        (raw_dir / f"{program.name}.json").write_text(done.stdout)
+    if done.returncode != 0:
+        if "Failed to match any benchmarks" in done.stderr:
+            return []
+        print(f"{program.name} failed (status {done.returncode}):\n{done.stderr[-2000:]}", file=sys.stderr)
+    try:
+        return json.loads(done.stdout).get("benchmarks", [])
+    except json.JSONDecodeError:
+        print(f"{program.name}: no JSON on its output", file=sys.stderr)
+        return []
+
+
+def format_value(value, unit):
+    if value is None:
+        return "-"
+    if abs(value) >= 100 or unit == "":
+        return f"{value:,.0f}"
+    return f"{value:.3g}" if abs(value) < 10 else f"{value:.1f}"
+
+
+def build_rows(results, errors):
+    rows = []
+    for fig in figures():
+        bench, what = fig.source
+        run = results.get(bench)
+        value = metric(run, what, fig.unit) if run else None
+        anchor = None
+        if fig.anchor:
+            anchor_run = results.get(fig.anchor[0])
+            anchor = metric(anchor_run, fig.anchor[1], fig.unit) if anchor_run else None
+        elif fig.fixed_anchor is not None:
+            anchor = fig.fixed_anchor
+        ratio = value / anchor if value is not None and anchor not in (None, 0) and value >= 0 else None
+        status = ""
+        if value is None or value < 0:
+            status = "missing: " + errors.get(bench, "not measured") if value is None else "not reached"
+        elif fig.target:
+            op, limit = fig.target
+            met = value <= limit if op == "<=" else value >= limit
+            status = ("met" if met else "MISSED") + f" ({op} {limit:,} {fig.unit})".replace(" )", ")")
+        rows.append({"figure": fig.label, "value": value, "unit": fig.unit, "anchor": fig.anchor_label or None,
+                     "anchor_value": anchor, "ratio": ratio, "target": status or None,
+                     "benchmark": bench, "metric": what})
+    return rows
+
+
+def print_table(rows, out):
+    header = ["figure", "value", "unit", "anchor", "anchor value", "ratio", "target"]
+    lines = [[r["figure"], format_value(r["value"], r["unit"]), r["unit"], r["anchor"] or "-",
+              format_value(r["anchor_value"], r["unit"]), f"{r['ratio']:.2f}" if r["ratio"] is not None else "-",
+              r["target"] or ""] for r in rows]
+    widths = [max(len(header[i]), *(len(line[i]) for line in lines)) for i in range(len(header))]
+    def fmt(cells):
+        return "  ".join(c.rjust(w) if i in (1, 4, 5) else c.ljust(w) for i, (c, w) in enumerate(zip(cells, widths)))
+    print(fmt(header).rstrip(), file=out)
+    print("  ".join("-" * w for w in widths), file=out)
+    for line in lines:
+        print(fmt(line).rstrip(), file=out)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build/default", help="the build directory (default build/default)")
+    parser.add_argument("--quick", action="store_true", help="one short repetition of each benchmark")
+    parser.add_argument("--json", metavar="FILE", help="also write the table as JSON to FILE")
+    parser.add_argument("--raw", metavar="DIR", help="keep each program's Google Benchmark JSON in DIR")
+    parser.add_argument("--filter", metavar="REGEX", help="only the benchmarks matching (Google Benchmark's filter)")
+    options = parser.parse_args()
+
+    build = Path(options.build)
+    programs = sorted(p for p in build.glob("bench/*/bench_*") if p.is_file() and os.access(p, os.X_OK))
+    if not programs:
+        sys.exit(f"report.py: no benchmark programs under {build}/bench (build first: ./run bench builds them)")
+    env = dict(os.environ)
+    assets = env.get("ZV_ASSETS") or str((build / "assets").resolve())
+    if not (Path(assets) / "ipad" / "main.plist").is_file():
+        sys.exit(f"report.py: no generated assets at {assets} (ipad/main.plist is missing); build the project first")
+    env["ZV_ASSETS"] = assets
+    raw_dir = Path(options.raw) if options.raw else None
+    if raw_dir:
+        raw_dir.mkdir(parents=True, exist_ok=True)
+
+    cores = len(os.sched_getaffinity(0))
+    cpus = os.cpu_count() or cores
+    repetitions = QUICK_REPETITIONS if options.quick else REPETITIONS
+    loads = [os.getloadavg()[0]]
+    started = time.monotonic()
+    runs = []
+    for program in programs:
+        args = ["--benchmark_enable_random_interleaving=true"]
+        if repetitions > 1:
+            args += [f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
+        if options.quick:
+            args.append(f"--benchmark_min_time={QUICK_MIN_TIME}")
+        if options.filter:
+            args.append(f"--benchmark_filter={options.filter}")
+        elif options.quick and program.name in QUICK_EXCLUDE:
+            args.append(f"--benchmark_filter={QUICK_EXCLUDE[program.name]}")
+        runs += run_program(program, args, env, raw_dir)
+        loads.append(os.getloadavg()[0])
+    results, errors = collect(runs)
+    rows = build_rows(results, errors)
+
+    print()
+    print(f"Zoomvale benchmarks: {len(programs)} programs, {repetitions} repetition(s) each, interleaved; "
+          f"medians; {cores} of {cpus} CPUs; {time.monotonic() - started:.0f} s; assets {assets}")
+    print_table(rows, sys.stdout)
+    peak_load = max(loads)
+    busy = peak_load > max(1.5, 0.75 * cpus)
+    if busy:
+        print(f"\nWARNING: the load average reached {peak_load:.1f} on {cpus} CPUs during the run: other work "
+              f"competed for the cores, so times (wall times most) are higher than on an idle machine.")
+    missed = [r["figure"] for r in rows if r["target"] and r["target"].startswith("MISSED")]
+    if missed:
+        print(f"\n{len(missed)} target(s) missed: " + "; ".join(missed))
+    if options.json:
+        Path(options.json).write_text(json.dumps({
+            "cores": cores, "cpus": cpus, "repetitions": repetitions, "quick": options.quick,
+            "load_average_peak": peak_load, "load_warning": busy, "assets": assets, "rows": rows}, indent=2) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
