@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/GL.h"
+#include "engine/render/GLState.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -512,6 +513,26 @@ void terrain::burstStep() {
 
 // Drawing ------------------------------------------------------------------
 
+// The strip spans about twice the window (it reaches 1.75 W ahead), and the
+// driver shades every vertex it is given. Each column of four vertices
+// covers one sub-segment, in increasing x, and the strip's joining triangles
+// repeat the columns' own, so whole columns can be left out exactly.
+void terrain::visibleStripRange(const AffineTransform& nodeToWorld, int* first, int* count) const {
+    *first = 0;
+    *count = stripVertexCount;
+    const float* m = gl::projection();
+    bool axisAligned = nodeToWorld.b == 0 && nodeToWorld.c == 0 && m[1] == 0 && m[4] == 0;
+    float toClip = m[0] * nodeToWorld.a;  // clip x = toClip * x + offset
+    if (!axisAligned || toClip <= 0 || stripVertexCount % 4 != 0) return;
+    float offset = m[0] * nodeToWorld.tx + m[12];
+    float left = (-1 - offset) / toClip, right = (1 - offset) / toClip;
+    int columns = stripVertexCount / 4, begin = 0, end = columns;
+    while (begin < columns && stripVertices[4 * begin + 1].x < left) ++begin;
+    while (end > begin && stripVertices[4 * (end - 1)].x > right) --end;
+    *first = 4 * begin;
+    *count = 4 * (end - begin);
+}
+
 void terrain::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (getShaderProgram().empty()) {
         // The engine has no message box; the log carries the same text.
@@ -521,9 +542,11 @@ void terrain::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     // One draw call from the terrain's own arrays, after whatever the renderer
     // has batched so far; the items in `itemBatch` are drawn on top.
     Texture2D* texture = hillSprite ? hillSprite->getTexture() : nullptr;
-    if (texture && stripVertexCount > 0)
-        renderer.drawVertexArrays(getShaderProgram(), nodeToWorld, GL_TRIANGLE_STRIP, &stripVertices[0].x,
-                                  &stripTexCoords[0].x, stripVertexCount, texture, Color4F{1, 1, 1, 1});
+    int first = 0, count = 0;
+    visibleStripRange(nodeToWorld, &first, &count);
+    if (texture && count > 0)
+        renderer.drawVertexArrays(getShaderProgram(), nodeToWorld, GL_TRIANGLE_STRIP, &stripVertices[first].x,
+                                  &stripTexCoords[first].x, count, texture, Color4F{1, 1, 1, 1});
     if (debugDraw && world) {
         world->DebugDraw();
         debugDraw->render(renderer, nodeToWorld);

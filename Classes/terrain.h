@@ -139,4 +139,7 @@ private:
     /// Places a rocket, a block and a coin group for generation step `i`.
     void placeItems(int i, float x, float y, int d, bool& blockFlag, int coinSpacing);
     void appendCoin(zv::Vec2 onHill);
+    /// The strip vertices that can reach the window under `nodeToWorld`:
+    /// whole columns of four, `*first` and `*count`.
+    void visibleStripRange(const zv::AffineTransform& nodeToWorld, int* first, int* count) const;
 };

@@ -17,6 +17,23 @@ namespace {
 // Four vertices a quad, so 16-bit indices reach 16,384 quads.
 static_assert(kQuadBatchCapacity * 4 <= 65536, "quad indices are 16 bits");
 
+// True when the whole quad lies beyond one edge of the clip volume of the
+// current projection, so drawing it would change no pixel. The projection is
+// 2D: clip x = m[0] x + m[4] y + m[12], clip y = m[1] x + m[5] y + m[13].
+bool outsideClip(const Quad& quad, const float* m) {
+    const QuadVertex* v[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    bool left = true, right = true, below = true, above = true;
+    for (const QuadVertex* p : v) {
+        float cx = m[0] * p->x + m[4] * p->y + m[12];
+        float cy = m[1] * p->x + m[5] * p->y + m[13];
+        left = left && cx < -1;
+        right = right && cx > 1;
+        below = below && cy < -1;
+        above = above && cy > 1;
+    }
+    return left || right || below || above;
+}
+
 GLProgram* defaultProgram() {
     static GLProgram* program = ShaderCache::shared().program(kShaderPositionTextureColor);
     return program;
@@ -94,6 +111,9 @@ void Renderer::endFrame() {
 }
 
 void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program) {
+    // Off-screen quads (coins behind the camera, items ahead) cost the driver
+    // vertex work on the render thread and draw nothing.
+    if (outsideClip(quad, gl::projection())) return;
     if (!texture) texture = whiteTexture();
     if (!program) program = defaultProgram();
     if (queued_ > 0 && (texture != runTexture_.get() || program != runProgram_ || blend != runBlend_)) flush();

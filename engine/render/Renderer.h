@@ -64,7 +64,7 @@ public:
     void beginFrame();
     /// Sends what is still batched to GL.
     void endFrame();
-    /// Draw calls and quads of the last finished frame.
+    /// Draw calls and quads (drawn, not dropped) of the last finished frame.
     int drawCallsLastFrame() const { return lastDrawCalls_; }
     int quadsLastFrame() const { return lastQuads_; }
     /// Draw calls and quads of the frame in progress (queued quads not yet counted).
@@ -74,6 +74,8 @@ public:
     /// Queues one quad in world points with `texture` (null: plain colour),
     /// `blend` and `program` (null: "ShaderPositionTextureColor"); it joins
     /// the current run when all three match, else the run is drawn first.
+    /// A quad wholly outside the current projection's view is dropped (it
+    /// would draw nothing), so it is not counted either.
     void addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program = nullptr);
     /// Draws the queued run now and leaves no vertex or index buffer bound.
     void flush();

@@ -31,6 +31,42 @@ TEST_F(SpriteRenderTest, SpriteCoversItsRectangleAndNothingElse) {
     EXPECT_EQ(renderer().quadsLastFrame(), 1);
 }
 
+TEST_F(SpriteRenderTest, SpritesWhollyOutsideTheWindowAreNotSentToGL) {
+    writeAsset("red.png", solidImage(40, 20, kRed));
+    Scene* scene = Scene::create();
+    struct Place {
+        float x, y;
+        bool drawn;
+    };
+    // Half widths 20, half heights 10; the window is 800 x 480.
+    const Place places[] = {{-21, 240, false}, {-19, 240, true}, {821, 240, false}, {819, 240, true},
+                            {400, -11, false}, {400, 489, true}, {400, 491, false}};
+    int expected = 0;
+    for (const Place& p : places) {
+        Sprite* sprite = Sprite::create("red.png");
+        sprite->setPosition(p.x, p.y);
+        scene->addChild(sprite);
+        expected += p.drawn;
+    }
+    // Turned a quarter, what counts is where the corners land, not the unturned box:
+    // this one reaches y 0..5 only when turned, the other leaves x 0..8 when turned.
+    Sprite* reachesIn = Sprite::create("red.png");
+    reachesIn->setPosition(400, -15);
+    reachesIn->setRotation(90);
+    scene->addChild(reachesIn);
+    Sprite* turnsOut = Sprite::create("red.png");
+    turnsOut->setPosition(-12, 100);
+    turnsOut->setRotation(90);
+    scene->addChild(turnsOut);
+    Frame f = draw(scene);
+    auto red = [](Rgb c) { return c.r > 250 && c.g < 5 && c.b < 5; };
+    EXPECT_EQ(renderer().quadsLastFrame(), expected + 1);
+    EXPECT_EQ(renderer().drawCallsLastFrame(), 1);
+    EXPECT_GT(f.coverage(0, 232, 1, 248, red), 0.9);    // the one just inside the left edge
+    EXPECT_GT(f.coverage(392, 0, 408, 5, red), 0.9);    // turned into the window
+    EXPECT_TRUE(isBlack(f.at(2, 100)));                 // turned out of it
+}
+
 TEST_F(SpriteRenderTest, TintOpacityMirrorAndRotation) {
     // Left half white, right half blue; a 2 x 1 grid of 20-point squares.
     writeAsset("halves.png", makeImage(40, 20, [](int x, int) { return x < 20 ? Color4B{255, 255, 255, 255} : kBlue; }));

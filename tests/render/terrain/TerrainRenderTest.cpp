@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -68,7 +70,9 @@ protected:
         const float left = 800.0f / 6 - offsetX * scale;  // screen x of terrain x = 0
         Rgb background = frame.at(5, 475);
         int checked = 0;
-        for (int column = 10; column < 800; column += 37) {
+        std::vector<int> columns{0, 799};  // the edges: the strip must reach both
+        for (int column = 10; column < 800; column += 37) columns.push_back(column);
+        for (int column : columns) {
             const float tx = (column + 0.5f - left) / scale;
             const float lineY = hillAt(tx) * scale;
             if (lineY < 8 || lineY > 470) continue;
@@ -103,11 +107,17 @@ TEST_F(TerrainRenderTest, GroundFillsBelowTheHillLine) {
     EXPECT_EQ(renderer().drawCallsLastFrame(), 1);  // the strip, in one call
 }
 
-TEST_F(TerrainRenderTest, ScrolledAndZoomedOut) {
-    ground->setScale(0.5f);
-    ground->setOffsetX(3000);
-    const Frame frame = draw(scene.get());
-    expectGroundBelowTheLine(frame, 3000, 0.5f);
+TEST_F(TerrainRenderTest, ScrolledAtEveryZoom) {
+    const struct {
+        float scale, offsetX;
+    } views[] = {{0.5f, 3000}, {1, 5000}, {0.3f, 8000}};
+    for (const auto& view : views) {
+        SCOPED_TRACE("scale " + std::to_string(view.scale) + ", offset " + std::to_string(view.offsetX));
+        ground->setScale(view.scale);
+        ground->setOffsetX(view.offsetX);
+        const Frame frame = draw(scene.get());
+        expectGroundBelowTheLine(frame, view.offsetX, view.scale);
+    }
 }
 
 }  // namespace
