@@ -28,9 +28,12 @@ enum class Waiting { Nothing, Home, LevelSelect, Story, Tutorial, Start, Results
 /// level button (an earlier level while the shown one is locked). Results:
 /// a tap beside the buttons once they show, which is next after a clear and
 /// retry after a failure. Once all thirty levels are cleared and the level
-/// select opens again, it goes home and leaves the game with the back key.
+/// select opens again, it goes home and leaves the game with the back key,
+/// or when endless goes on replaying levels.
 class Driver : public AutoplayDriver {
 public:
+    explicit Driver(bool endless) : endless_(endless) {}
+
     void step(AutoplayInput& input, double dt) override {
         clock_ += dt;
         if (zv::Director::shared().isInTransition()) return lift(input);
@@ -63,6 +66,10 @@ private:
 
     void playLevel(AutoplayInput& input, GameLayer& game) {
         gameOver_ = false;
+        if (&game != lastGame_) {
+            lastGame_ = &game;
+            if (endless_ && LevelManager::sharedLevelManager()->isLastLevel()) ++replays_;
+        }
         tally_.watch(game);
         Hero* hero = game.getHero();
         if (game.villainActive() || game.levelOver() || game.paused() || !hero) return lift(input);
@@ -74,14 +81,20 @@ private:
 
     void chooseLevel(AutoplayInput& input, LevelMenu& select) {
         LevelManager* levels = LevelManager::sharedLevelManager();
+        int tag = select.isLocked() ? LevelMenu::kPreviousTag : LevelMenu::kLevelTag;
         if (levels->isLastLevel() && tally_.playedAny()) {
-            // The game is complete: home, then the home screen's back key ends it.
-            gameOver_ = true;
-            lift(input);
-            return input.back();
+            if (!endless_) {
+                // The game is complete: home, then the home screen's back key ends it.
+                gameOver_ = true;
+                lift(input);
+                return input.back();
+            }
+            // Replays go through the levels seven apart, so every hill profile comes back.
+            int target = replays_ * 7 % levels->getTotalLevels();
+            int shown = levels->getCurLevel();
+            tag = shown > target ? LevelMenu::kPreviousTag : shown < target ? LevelMenu::kNextTag : LevelMenu::kLevelTag;
         }
         zv::Vec2 at;
-        int tag = select.isLocked() ? LevelMenu::kPreviousTag : LevelMenu::kLevelTag;
         if (itemSpot(select.getMenu(), tag, at)) return tapNowAndThen(input, Waiting::LevelSelect, at);
         lift(input);
     }
@@ -129,9 +142,12 @@ private:
     double clock_ = 0;
     bool held_ = false;
     bool gameOver_ = false;
+    bool endless_ = false;
+    int replays_ = 0;  // levels started once the game was complete
+    const GameLayer* lastGame_ = nullptr;  // compared only, never used
     Waiting waiting_ = Waiting::Nothing;  // all levels cleared: on the way out
 };
 
 }  // namespace
 
-std::unique_ptr<AutoplayDriver> createAutoplayDriver() { return std::make_unique<Driver>(); }
+std::unique_ptr<AutoplayDriver> createAutoplayDriver(bool endless) { return std::make_unique<Driver>(endless); }

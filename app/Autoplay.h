@@ -23,5 +23,6 @@ public:
     virtual void step(AutoplayInput& input, double dt) = 0;
 };
 
-/// The driver --autoplay uses.
-std::unique_ptr<AutoplayDriver> createAutoplayDriver();
+/// The driver --autoplay uses. Once every level is cleared it ends the game,
+/// or, `endless` (--endless, for soak runs), replays levels in turn for ever.
+std::unique_ptr<AutoplayDriver> createAutoplayDriver(bool endless = false);

@@ -50,7 +50,9 @@ std::string usageText() {
            "  --level N        make level index N (0..29) the current level\n"
            "  --script FILE    play the input script FILE (see README.md)\n"
            "  --trace FILE     write the event trace to FILE, one JSON object a line\n"
+           "  --stats FILE     write a line per level started: memory and textures\n"
            "  --autoplay       let the autoplay driver hold and release the touch\n"
+           "  --endless        with --autoplay: once all levels are cleared, replay them\n"
            "  --version        print the version\n"
            "  --help           show this text\n"
            "\n"
@@ -92,9 +94,11 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
          }}},
         {"--script", {"a file", [&](const std::string& v) { o.script = v; return !v.empty(); }}},
         {"--trace", {"a file", [&](const std::string& v) { o.trace = v; return !v.empty(); }}},
+        {"--stats", {"a file", [&](const std::string& v) { o.stats = v; return !v.empty(); }}},
     };
     const std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--no-render", &o.noRender}, {"--autoplay", &o.autoplay},
+        {"--endless", &o.endless},
         {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version}};
 
     for (int i = 1; i < argc; ++i) {
@@ -134,6 +138,10 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     }
     if (o.noRender && !o.headless) {
         error = "--no-render needs --headless (a window always draws)";
+        return false;
+    }
+    if (o.endless && !o.autoplay) {
+        error = "--endless needs --autoplay (it says how the driver goes on)";
         return false;
     }
     return true;

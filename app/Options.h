@@ -24,6 +24,9 @@ struct Options {
     int level = -1;              ///< level index 0..29 to make current, -1: none
     std::string script;
     std::string trace;
+    std::string stats;           ///< --stats: a line per level started
+    bool endless = false;        ///< --endless: autoplay replays levels once all are cleared
+
     bool autoplay = false;
     bool help = false;
     bool version = false;

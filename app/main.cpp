@@ -11,6 +11,7 @@
 #include "Classes/GameLayer.h"
 #include "Classes/LevelManager.h"
 #include "app/Autoplay.h"
+#include "app/LevelStats.h"
 #include "app/NodeDump.h"
 #include "app/Options.h"
 #include "app/Paths.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
         if (!trace.open(options.trace, error)) return fail(kExitUsage, error);
         trace.install();
     }
+    LevelStats stats;
+    if (!options.stats.empty() && !stats.open(options.stats, error)) return fail(kExitUsage, error);
     TraceWriter dumpToStdout;
     dumpToStdout.openStdout();
 
@@ -221,7 +224,7 @@ int main(int argc, char** argv) {
     zv::DesktopHost host(surface, hostOptions);
     Controls controls(host, surfaceOptions, &dumpToStdout);
     ScriptRunner runner(script);
-    std::unique_ptr<AutoplayDriver> autoplay = options.autoplay ? createAutoplayDriver() : nullptr;
+    std::unique_ptr<AutoplayDriver> autoplay = options.autoplay ? createAutoplayDriver(options.endless) : nullptr;
     bool scripted = !options.script.empty();
     int status = 0;
     // A trace that cannot be written ends the run: what it would record is lost.
@@ -255,6 +258,7 @@ int main(int argc, char** argv) {
             }
         }
         if (autoplay) autoplay->step(controls, dt);
+        stats.frame(host.frameCount());
         host.setCursorHiddenInFullscreen(isPlayingALevel());
         return true;
     });

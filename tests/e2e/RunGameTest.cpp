@@ -2,6 +2,7 @@
 // its trace, exit status and messages show.
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ TEST_F(RunGame, BadOptionsAndAnUnwritableTraceExit2) {
         {{"--trace", "/nonexistent/dir/trace.jsonl"}, "--trace: cannot write /nonexistent/dir/trace.jsonl"},
         {{"--script", "/nonexistent/script.txt"}, "/nonexistent/script.txt: cannot read the script"},
         {{"--assets", "/nonexistent/assets"}, "--assets: /nonexistent/assets is not a directory"},
+        {{"--stats", "/nonexistent/dir/stats.tsv"}, "--stats: cannot write /nonexistent/dir/stats.tsv"},
+        {{"--endless"}, "--endless needs --autoplay"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{ZV_GAME_EXE, "--headless", "--data-dir", dir + "/data"};
@@ -140,7 +143,7 @@ TEST_F(RunGame, BadOptionsAndAnUnwritableTraceExit2) {
     Outcome help = spawn({ZV_GAME_EXE, "--help"}, dir);
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--size", "--data-dir", "--assets", "--headless", "--no-render", "--frames", "--seed", "--level",
-                               "--script", "--trace", "--autoplay"})
+                               "--script", "--trace", "--autoplay", "--endless", "--stats"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -183,6 +186,29 @@ TEST_F(RunGame, FramesLimitEndsAHeadlessRunWithoutAScript) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> t = trace();
     EXPECT_GE(find(t, {"\"text\":\"Launch 1\""}), 0) << joined(t);
+}
+
+TEST_F(RunGame, StatsHaveALineForEveryLevelStarted) {
+    Outcome r = spawn({ZV_GAME_EXE, "--headless", "--no-render", "--autoplay", "--seed", "5", "--frames", "2500",
+                       "--data-dir", dir + "/data", "--stats", dir + "/stats.tsv"},
+                      dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Level 1 from the level select, then level 2 after its clear (seed 5: at frame 2409).
+    std::vector<std::string> rows = lines(readFile(dir + "/stats.tsv"));
+    ASSERT_EQ(rows.size(), 3u) << readFile(dir + "/stats.tsv");
+    EXPECT_EQ(rows[0], "start\tlevel\tframe\trss_kb\tcached_textures\tlive_textures");
+    for (int i = 1; i <= 2; ++i) {
+        int start = 0, level = 0, textures = 0, live = 0;
+        unsigned long frame = 0;
+        long rss = 0;
+        ASSERT_EQ(std::sscanf(rows[i].c_str(), "%d\t%d\t%lu\t%ld\t%d\t%d", &start, &level, &frame, &rss, &textures, &live), 6)
+            << rows[i];
+        EXPECT_EQ(start, i);
+        EXPECT_EQ(level, i);
+        EXPECT_GT(rss, 10000) << "kilobytes";
+        EXPECT_GT(textures, 10);
+        EXPECT_GE(live, textures) << "every cached texture is alive";
+    }
 }
 
 }  // namespace
