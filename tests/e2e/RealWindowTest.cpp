@@ -77,10 +77,13 @@ protected:
         xvfb.emplace(std::vector<std::string>{XVFB, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
                                               "tcp", "-noreset"},
                      process::environment({}), dir + "/xvfb", dir + "/display");
-        bool ready = waitFor([&] { return process::readFile(dir + "/display").find('\n') != std::string::npos; }, 15);
-        if (!ready) {
+        int exited = -1;
+        auto hasDisplay = [&] { return process::readFile(dir + "/display").find('\n') != std::string::npos; };
+        waitFor([&] { return hasDisplay() || (exited = xvfb->wait(0)) >= 0; }, 15);
+        if (!hasDisplay()) {
             std::string why = xvfb->err();
-            GTEST_SKIP() << "Xvfb cannot start here: " << (why.empty() ? "no display number within 15 s" : why);
+            if (why.empty()) why = exited >= 0 ? "it exited with status " + std::to_string(exited) : "no display within 15 s";
+            GTEST_SKIP() << "Xvfb cannot start here, so there is no real window to test: " << why;
         }
         std::string number = process::readFile(dir + "/display");
         display = ":" + number.substr(0, number.find('\n'));
