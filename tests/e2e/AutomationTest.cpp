@@ -40,6 +40,16 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.trace, "t.jsonl");
     EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.sizeGiven) << "a given size beats the remembered window";
+    EXPECT_EQ(o.fit, Options::Fit::Default);
+
+    Options fits;
+    ASSERT_TRUE(parse({"--fit", "crop", "--version"}, fits, error)) << error;
+    EXPECT_EQ(fits.fit, Options::Fit::Crop);
+    EXPECT_TRUE(fits.version);
+    EXPECT_FALSE(fits.sizeGiven);
+    ASSERT_TRUE(parse({"--fit=letterbox"}, fits, error)) << error;
+    EXPECT_EQ(fits.fit, Options::Fit::Letterbox);
 }
 
 TEST(Options, BadOptionsAndValuesAreNamed) {
@@ -59,6 +69,8 @@ TEST(Options, BadOptionsAndValuesAreNamed) {
         {{"--seed", "1.5"}, "--seed: \"1.5\""},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--trace="}, "--trace: \"\""},
+        {{"--fit", "stretch"}, "--fit: \"stretch\" is not letterbox or crop"},
+        {{"--version=2"}, "--version takes no value"},
     };
     for (const Case& c : cases) {
         Options o;
