@@ -48,6 +48,8 @@ public:
         tapNowAndThen(input, Waiting::Nothing, kOpenSpot);
     }
 
+    void touchesCancelled() override { held_ = false; }
+
 private:
     template <class Screen>
     static Screen* running() {

@@ -21,6 +21,9 @@ public:
     virtual ~AutoplayDriver() = default;
     /// `dt`: seconds of the frame about to run.
     virtual void step(AutoplayInput& input, double dt) = 0;
+    /// The system cancelled every touch (the app is in the background): the
+    /// driver's finger is up.
+    virtual void touchesCancelled() = 0;
 };
 
 /// The driver --autoplay uses. Once every level is cleared it ends the game,

@@ -257,7 +257,12 @@ int main(int argc, char** argv) {
                     return false;
             }
         }
-        if (autoplay) autoplay->step(controls, dt);
+        if (autoplay) {
+            // Going to the background cancels every touch, and a player keeps
+            // their hands off an app in the background.
+            if (host.isInBackground()) autoplay->touchesCancelled();
+            else autoplay->step(controls, dt);
+        }
         stats.frame(host.frameCount());
         host.setCursorHiddenInFullscreen(isPlayingALevel());
         return true;
