@@ -7,6 +7,7 @@
 
 #include "Classes/GameLayer.h"
 #include "Classes/LevelManager.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -30,6 +31,7 @@ LevelStats::~LevelStats() {
 }
 
 bool LevelStats::open(const std::string& path, std::string& error) {
+    path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         error = "--stats: cannot write " + path + " (" + std::strerror(errno) + ")";
@@ -53,5 +55,9 @@ void LevelStats::frame(unsigned long frameCount) {
                  LevelManager::sharedLevelManager()->getCurLevel() + 1, frameCount, residentKilobytes(),
                  zv::TextureCache::shared().textureCount(), zv::Texture2D::liveCount());
     // A soak run is stopped by a signal: every line must be on disk already.
-    std::fflush(file_);
+    if (std::fflush(file_) != 0) {
+        zv::Log::warning("--stats: cannot write " + path_ + " (" + std::strerror(errno) + "); no more lines");
+        std::fclose(file_);
+        file_ = nullptr;
+    }
 }

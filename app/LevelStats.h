@@ -23,6 +23,7 @@ public:
     void frame(unsigned long frameCount);
 
 private:
+    std::string path_;
     std::FILE* file_ = nullptr;
     const zv::Scene* lastScene_ = nullptr;
     int levelsStarted_ = 0;
