@@ -62,8 +62,9 @@ void GameLayer::touchesEnded(const zv::TouchSet&) {
     hero->runNormalAnimation();
 }
 
-// A cancelled touch leaves the car diving until a later touch ends.
-void GameLayer::touchesCancelled(const zv::TouchSet&) {}
+// The system takes a finger away (the app paused, the window lost the
+// mouse): no finger is down any more, so the dive ends as on a lift.
+void GameLayer::touchesCancelled(const zv::TouchSet& touches) { touchesEnded(touches); }
 
 void GameLayer::initVillain() {
     setScale(1.4f);

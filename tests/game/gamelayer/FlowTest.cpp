@@ -104,14 +104,15 @@ TEST_F(FlowTest, FingersAndCancelledTouches) {
     EXPECT_FALSE(layer->getHero()->diving);
     touchUp(1);
 
-    // A cancelled touch leaves the car diving until a later touch ends.
+    // A touch the system cancels (the app paused, the mouse left the
+    // window) ends the dive as a lift does, not at some later touch.
     touchDown(3);
-    touchCancel(3);
     frames(2);
-    EXPECT_TRUE(layer->touching());
     EXPECT_TRUE(layer->getHero()->diving);
-    tap(4);
+    touchCancel(3);
     EXPECT_FALSE(layer->touching());
+    frame();
+    EXPECT_FALSE(layer->getHero()->diving);
 }
 
 }  // namespace
