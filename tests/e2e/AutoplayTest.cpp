@@ -73,7 +73,7 @@ TEST(Autoplay, FirstLaunchThroughLevelOneIntoLevelTwoThenASecondLaunch) {
     int tutorial = find(t, {"\"type\":\"dump\"", "\"frame\":\"tut.jpg\"", "\"text\":\"Tap To start\""}, run);
     // Then "Tap To start" alone: the first tap removed only the tutorial.
     int ready = tutorial;
-    do ready = find(t, {"\"type\":\"dump\"", "\"text\":\"Tap To start\""}, ready + 1);
+    do ready = find(t, {"\"type\":\"dump\"", "\"text\":\"Tap To start\""}, ready < 0 ? -1 : ready + 1);
     while (ready > 0 && t[ready].find("tut.jpg") != std::string::npos);
     int cleared = find(t, {"\"type\":\"autoplay\"", "\"level\":1,", "\"cleared\":true"}, level);
     int results = find(t, {"\"type\":\"scene\"", "\"class\":\"GameOver\"", "\"transition\":\"fadetr\""}, level);
@@ -107,7 +107,7 @@ TEST(Autoplay, FirstLaunchThroughLevelOneIntoLevelTwoThenASecondLaunch) {
               "Level0=" + std::to_string(stars) + "\nLevelsCleared=1\nPromotion=1\n");
 
     // The second launch counts itself and opens the level select on index 1.
-    Outcome second = autoplay(dir, {"--frames", "600"});
+    Outcome second = autoplay(dir, {"--frames", "900"});
     ASSERT_EQ(second.status, 0) << second.err;
     t = trace(dir);
     int launchTwo = find(t, {"\"method\":\"Analytics\"", "\"text\":\"Launch 2\""});

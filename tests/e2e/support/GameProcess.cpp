@@ -64,6 +64,8 @@ static bool holdsAll(const std::string& line, std::initializer_list<std::string>
 }
 
 int find(const std::vector<std::string>& trace, std::initializer_list<std::string> pieces, int from) {
+    // Nothing comes after a line that was not found.
+    if (from < 0) return -1;
     for (int i = from; i < int(trace.size()); ++i)
         if (holdsAll(trace[i], pieces)) return i;
     return -1;

@@ -30,7 +30,8 @@ void writeFile(const std::string& path, const std::string& text);
 
 /// The non-empty lines of `text` (a trace: one event each).
 std::vector<std::string> lines(const std::string& text);
-/// Index of the first line holding every piece, from `from` on; -1 if none.
+/// Index of the first line holding every piece, from `from` on; -1 if none
+/// (also when `from` is -1, a line not found, so that searches can be chained).
 int find(const std::vector<std::string>& trace, std::initializer_list<std::string> pieces, int from = 0);
 /// The lines holding every piece.
 std::vector<std::string> findAll(const std::vector<std::string>& trace, std::initializer_list<std::string> pieces);
