@@ -5,14 +5,15 @@ endfunction()
 
 # Under the sanitizers, Mesa's driver is preloaded so that it is never
 # unloaded: its allocations then keep their module name and the suppressions
-# in tests/lsan-mesa.supp can match them.
+# in tests/lsan-mesa.supp can match them. The suppressions used are not
+# listed at exit: that would add lines to what a test reads of the game's output.
 set(ZV_TEST_SANITIZER_ENV "")
 if(ZV_SANITIZE)
   find_file(ZV_MESA_DRIVER swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib/dri NO_DEFAULT_PATH)
   if(ZV_MESA_DRIVER)
     set(ZV_TEST_SANITIZER_ENV "LD_PRELOAD=${ZV_MESA_DRIVER};ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1")
   endif()
-  list(APPEND ZV_TEST_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-mesa.supp"
+  list(APPEND ZV_TEST_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-mesa.supp:print_suppressions=0"
        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endif()
 
