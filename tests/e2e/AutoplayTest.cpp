@@ -132,7 +132,8 @@ TEST_P(WholeGame, ClearsAllThirtyLevelsInTimeAndEarnsSixBadges) {
     std::vector<std::string> t = trace(dir);
     EXPECT_GE(find(t, {"\"type\":\"director\"", "\"op\":\"end\""}), 0) << "the driver leaves a finished game";
 
-    // Levels in order; a failure is tried again until the level is cleared in time.
+    // Levels in order, each cleared in time at the first try: the run is
+    // deterministic for a seed (fixed frame time, loads in the next frame).
     std::vector<std::string> played = findAll(t, {"\"type\":\"autoplay\"", "\"op\":\"level\""});
     int expected = 1, failures = 0;
     for (const std::string& line : played) {
@@ -145,7 +146,7 @@ TEST_P(WholeGame, ClearsAllThirtyLevelsInTimeAndEarnsSixBadges) {
         ++expected;
     }
     EXPECT_EQ(expected, 31) << joined(played);
-    EXPECT_LE(failures, 1) << joined(played);
+    EXPECT_EQ(failures, 0) << joined(played);
 
     // The badges, one at a time, at levels 1, 5, 10, 16, 22 and 30.
     std::vector<std::string> badges = findAll(t, {"\"type\":\"store\"", "\"key\":\"Promotion\""});
