@@ -77,8 +77,9 @@ def figures():
     rows += [
         Figure("whole level 29 without drawing, game alone", ("BM_WholeLevel/29", "x_realtime_game"), "x real time",
                "with the driver", ("BM_WholeLevel/29", "x_realtime"), target=(">=", 2000)),
-        Figure("autoplay driver a frame", ("BM_WholeLevel/29", "driver_us"), "us",
+        Figure("autoplay driver a frame, level 29", ("BM_WholeLevel/29", "driver_us"), "us",
                "game update, level 29", ("BM_GameLayerUpdate/29", "cpu")),
+        Figure("autoplay driver, one simulated second", ("BM_DriverPerSimulatedSecond", "cpu"), "ms"),
         Figure("5,000 sprites: engine CPU a frame", ("BM_SpriteBatch/5000", "cpu"), "ms",
                "SDL_Renderer", ("BM_SdlRenderer/5000", "cpu")),
         Figure("5,000 sprites: engine wall time a frame", ("BM_SpriteBatch/5000", "real"), "ms",

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "Classes/Hero.h"
 #include "Classes/LevelManager.h"
 #include "Classes/terrain.h"
+#include "app/Autoplay.h"
+#include "bench/support/TouchDriverInput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
@@ -202,60 +205,107 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 #endif
 
-// A whole level, from the set-up to the results screen, at 60 frames a
-// simulated second through the director without drawing. The simple driver
-// seldom clears level index 29 in time, so the run usually lasts until the
-// time-out (counters: cleared, distance_units, simulated_s). x_realtime is
-// simulated time over wall time; x_realtime_game leaves the driver's time
-// out, and driver_us is the driver's cost per frame.
+/// The driver's touches, kept with the frame they came before, so the same
+/// play can run again without the driver.
+class RecordingInput : public bench::TouchDriverInput {
+public:
+    struct Event {
+        unsigned frame;
+        bool down;
+        int id;
+        float x, y;
+    };
+    void touchDown(int id, float x, float y) override {
+        events.push_back({frame, true, id, x, y});
+        TouchDriverInput::touchDown(id, x, y);
+    }
+    void touchUp(int id, float x, float y) override {
+        events.push_back({frame, false, id, x, y});
+        TouchDriverInput::touchUp(id, x, y);
+    }
+    unsigned frame = 0;
+    std::vector<Event> events;
+};
+
+struct LevelRun {
+    unsigned frames = 0;
+    double wallSeconds = 0, driverSeconds = 0;
+    int distance = 0;
+    bool cleared = false;
+};
+
+/// Level `level` from its set-up to the results screen (at most ten
+/// simulated minutes) through the director without drawing, as the fast
+/// headless mode runs it. With `driver`, its touches are recorded into
+/// `input`; without, the recorded ones are played back at their frames.
+LevelRun playLevel(int level, AutoplayDriver* driver, RecordingInput& input) {
+    LevelRun run;
+    srand48(29);  // the same hills for the recorded run and its replay
+    auto start = Clock::now();
+    LevelManager::sharedLevelManager()->setCurLevel(level);
+    Director::shared().runWithScene(GameLayer::scene());
+    AutoreleasePool::shared().drain();
+    size_t next = 0;
+    for (; run.frames < 36000; ++run.frames) {
+        GameLayer* layer = runningLayer();
+        Scene* scene = Director::shared().getRunningScene();
+        if (!layer && scene && !scene->getChildren().empty() &&
+            std::string(scene->getChildren().front()->className()) == "GameOver")
+            break;
+        if (layer) run.distance = layer->getDistance();
+        if (driver) {
+            input.frame = run.frames;
+            auto driverStart = Clock::now();
+            driver->step(input, kFrame);
+            run.driverSeconds += std::chrono::duration<double>(Clock::now() - driverStart).count();
+        } else {
+            for (; next < input.events.size() && input.events[next].frame == run.frames; ++next) {
+                const RecordingInput::Event& e = input.events[next];
+                if (e.down) input.TouchDriverInput::touchDown(e.id, e.x, e.y);
+                else input.TouchDriverInput::touchUp(e.id, e.x, e.y);
+            }
+        }
+        Director::shared().mainLoop(kFrame);
+        AutoreleasePool::shared().drain();
+    }
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cleared = LevelManager::sharedLevelManager()->getCurLevelStatus();
+    Director::shared().purge();
+    AudioEngine::shared().stopAllEffects();
+    return run;
+}
+
+// A whole level played by the autoplay driver, then the same play again
+// from its recorded touches without the driver: the game alone. Counters:
+// x_realtime (simulated over wall time, driver included), x_realtime_game
+// (the replay), driver_us (the driver's time a frame), replay_same (1 when
+// the replay ran as many frames and as far as the recorded run),
+// cleared, distance_units, simulated_s.
 void BM_WholeLevel(benchmark::State& state) {
     setUp();
     int level = static_cast<int>(state.range(0));
-    double simulated = 0, wall = 0, driving = 0, distance = 0;
-    int cleared = 0, runs = 0;
+    double simulated = 0, wall = 0, replayWall = 0, driving = 0, distance = 0;
+    int cleared = 0, runs = 0, same = 0;
+    std::unique_ptr<AutoplayDriver> driver = createAutoplayDriver();
     for (auto _ : state) {
-        auto start = Clock::now();
-        LevelManager::sharedLevelManager()->setCurLevel(level);
-        Director::shared().runWithScene(GameLayer::scene());
-        AutoreleasePool::shared().drain();
-        TouchSet none;
-        unsigned frames = 0;
-        int lastDistance = 0;
-        // Until the results screen runs (at most 10 simulated minutes).
-        while (frames < 36000) {
-            GameLayer* layer = runningLayer();
-            Scene* scene = Director::shared().getRunningScene();
-            if (!layer && scene && !scene->getChildren().empty() &&
-                std::string(scene->getChildren().front()->className()) == "GameOver")
-                break;
-            auto driverStart = Clock::now();
-            if (layer) {
-                lastDistance = layer->getDistance();
-                if (layer->isStoryShown() || layer->isTutorialDue() ||
-                    (!layer->villainActive() && !layer->getHero()->awake && !layer->levelOver()))
-                    layer->touchesBegan(none);
-                else if (!layer->villainActive())
-                    drive(layer);
-            }
-            driving += std::chrono::duration<double>(Clock::now() - driverStart).count();
-            Director::shared().mainLoop(kFrame);
-            AutoreleasePool::shared().drain();
-            ++frames;
-        }
-        wall += std::chrono::duration<double>(Clock::now() - start).count();
-        simulated += frames * static_cast<double>(kFrame);
-        distance += lastDistance;
-        cleared += LevelManager::sharedLevelManager()->getCurLevelStatus();
+        RecordingInput input;
+        LevelRun recorded = playLevel(level, driver.get(), input);
+        LevelRun replay = playLevel(level, nullptr, input);
+        simulated += recorded.frames * static_cast<double>(kFrame);
+        wall += recorded.wallSeconds;
+        replayWall += replay.wallSeconds * recorded.frames / std::max(1u, replay.frames);
+        driving += recorded.driverSeconds;
+        distance += recorded.distance;
+        cleared += recorded.cleared;
+        same += replay.frames == recorded.frames && replay.distance == recorded.distance;
         ++runs;
-        Director::shared().purge();
-        AudioEngine::shared().stopAllEffects();
     }
+    double frames = simulated / static_cast<double>(kFrame);
     state.counters["simulated_s"] = runs ? simulated / runs : 0;
     state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
-    // The game alone: the driver's share of the wall time taken out.
-    state.counters["x_realtime_game"] = wall > driving ? simulated / (wall - driving) : 0;
-    double frames = simulated / static_cast<double>(kFrame);
+    state.counters["x_realtime_game"] = replayWall > 0 ? simulated / replayWall : 0;
     state.counters["driver_us"] = frames > 0 ? driving / frames * 1e6 : 0;
+    state.counters["replay_same"] = runs ? static_cast<double>(same) / runs : 0;
     state.counters["distance_units"] = runs ? distance / runs : 0;
     state.counters["cleared"] = runs ? static_cast<double>(cleared) / runs : 0;
 }

@@ -7,9 +7,9 @@
 // built once, with one call: the most any renderer could get from the
 // driver. Google Benchmark's CPU time is the render thread's alone (Mesa's
 // rasteriser threads are not counted), the time column is wall time, which
-// on software rendering is mostly the rasteriser's. The ratio of the two
-// wall times is printed at the end; ./run bench (bench/report.py) runs it
-// with repetitions, interleaved, and puts every ratio in one table.
+// on software rendering is mostly the rasteriser's. ./run bench
+// (bench/report.py) runs it with repetitions, interleaved, and gives the
+// ratios of the three sides in its table.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -90,9 +90,6 @@ const std::string& atlasPath() {
     }();
     return path;
 }
-
-double gEngineMs = 0;
-double gSdlMs = 0;
 
 /// The design window as large as the surface, at content scale 1.
 Director& setUpDirector() {
@@ -259,34 +256,6 @@ BENCHMARK(BM_SpriteBatch)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_OneVertexBuffer)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SdlRenderer)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// Keeps the per-frame times of the 5,000-sprite runs for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // One run, or the median of repetitions when there are several.
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1)) continue;
-            double ms = run.GetAdjustedRealTime();  // in the benchmark's unit (ms)
-            std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (name == "BM_SpriteBatch/5000") gEngineMs = ms;
-            if (name == "BM_SdlRenderer/5000") gSdlMs = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (gEngineMs > 0 && gSdlMs > 0)
-        std::printf("5000 sprites: engine %.2f ms a frame, SDL_Renderer %.2f ms a frame; SDL time / engine time = %.2f\n",
-                    gEngineMs, gSdlMs, gSdlMs / gEngineMs);
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

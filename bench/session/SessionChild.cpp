@@ -12,6 +12,7 @@
 #include "Classes/LevelManager.h"
 #include "Classes/LevelMenu.h"
 #include "app/Autoplay.h"
+#include "bench/support/TouchDriverInput.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/desktop/GLSurface.h"
@@ -66,21 +67,6 @@ bool containsMenu(const zv::Node* node) {
         if (containsMenu(child.get())) return true;
     return false;
 }
-
-/// Touches from the autoplay driver, in window points, to surface pixels.
-class LauncherInput : public AutoplayInput {
-public:
-    void touchDown(int id, float x, float y) override { launcher::touchesBegan({toPixels(id, x, y)}); }
-    void touchUp(int id, float x, float y) override { launcher::touchesEnded({toPixels(id, x, y)}); }
-    void back() override { launcher::backPressed(); }
-
-private:
-    static zv::TouchPoint toPixels(int id, float x, float y) {
-        const zv::ViewPolicy& view = zv::Director::shared().getViewPolicy();
-        return {id, view.viewport.origin.x + x * view.scale,
-                view.frameSize.height - (view.viewport.origin.y + y * view.scale)};
-    }
-};
 
 /// A headless surface and the game launched on it, as the executable does.
 class HeadlessGame {
@@ -167,7 +153,7 @@ int runMemory(const std::string& set, const std::string& assets, const std::stri
     LevelManager::sharedLevelManager()->setCurLevel(kNightRainLevel);
     director.replaceScene(GameLayer::scene());
     std::unique_ptr<AutoplayDriver> driver = createAutoplayDriver();
-    LauncherInput input;
+    zv::bench::TouchDriverInput input;
     for (int i = 0; i < kLevelFrames; ++i) {
         driver->step(input, kFrame);
         if (!game.frame()) break;
