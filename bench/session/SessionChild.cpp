@@ -84,10 +84,7 @@ public:
         }
         return true;
     }
-    void launch(const std::string& assets, const std::string& dataDir) {
-        launcher::setPaths(dataDir, assets);
-        launcher::surfaceCreated(surface_.widthPixels(), surface_.heightPixels());
-    }
+    void launch() { launcher::surfaceCreated(surface_.widthPixels(), surface_.heightPixels()); }
     /// One frame, ended as the headless host ends it (the swap waits for the drawing).
     bool frame() {
         bool running = launcher::drawFrame(kFrame);
@@ -118,9 +115,10 @@ int runBare() {
 
 int runStartup(const std::string& assets, const std::string& dataDir) {
     HeadlessGame game;
+    launcher::setPaths(dataDir, assets);  // before the surface, as the executable does
     if (!game.open(800, 480)) return 1;
     report("surface_ns", static_cast<double>(monotonicNanos()));
-    game.launch(assets, dataDir);
+    game.launch();
     report("launched_ns", static_cast<double>(monotonicNanos()));
     game.frame();
     report("first_frame_ns", static_cast<double>(monotonicNanos()));
@@ -138,13 +136,17 @@ int runStartup(const std::string& assets, const std::string& dataDir) {
 
 int runMemory(const std::string& set, const std::string& assets, const std::string& dataDir) {
     int width = 0, height = 0;
+    // As the executable runs headless. Start-up does not wait: on a device
+    // the first frame is drawn while the loader still decodes.
+    zv::TextureCache::shared().setWaitForDecodes(true);
     if (!surfaceSizeFor(set, &width, &height)) {
         std::fprintf(stderr, "session: unknown asset set \"%s\"\n", set.c_str());
         return 2;
     }
     HeadlessGame game;
+    launcher::setPaths(dataDir, assets);
     if (!game.open(width, height)) return 1;
-    game.launch(assets, dataDir);
+    game.launch();
     zv::Director& director = zv::Director::shared();
     for (int i = 0; i < kHomeFramesAtMost && !containsMenu(director.getRunningScene()); ++i) game.frame();
     for (int i = 0; i < kScreenFrames; ++i) game.frame();
@@ -168,9 +170,7 @@ int runMemory(const std::string& set, const std::string& assets, const std::stri
 }  // namespace
 
 int runChild(const std::string& kind, const std::string& assets, const std::string& dataDir) {
-    // As the executable runs headless.
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    zv::TextureCache::shared().setWaitForDecodes(true);
     srand48(1);
     if (kind == "bare") return runBare();
     if (kind == "startup") return runStartup(assets, dataDir);
