@@ -223,9 +223,19 @@ def main():
     if not (Path(assets) / "ipad" / "main.plist").is_file():
         sys.exit(f"report.py: no generated assets at {assets} (ipad/main.plist is missing); build the project first")
     env["ZV_ASSETS"] = assets
+    # A bad output path is found now, not after minutes of measuring.
+    if options.json:
+        try:
+            with open(options.json, "a"):
+                pass
+        except OSError as error:
+            sys.exit(f"report.py: --json {options.json}: {error.strerror}")
     raw_dir = Path(options.raw) if options.raw else None
     if raw_dir:
-        raw_dir.mkdir(parents=True, exist_ok=True)
+        try:
+            raw_dir.mkdir(parents=True, exist_ok=True)
+        except OSError as error:
+            sys.exit(f"report.py: --raw {raw_dir}: {error.strerror}")
 
     cores = len(os.sched_getaffinity(0))
     cpus = os.cpu_count() or cores
