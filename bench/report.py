@@ -129,15 +129,18 @@ def metric(run, what, unit):
 def collect(runs):
     """The median run of each benchmark (the only run when not repeated)."""
     medians, singles, errors = {}, {}, {}
+    spreads = {}
     for run in runs:
         name = base_name(run)
         if run.get("error_occurred"):
             errors[name] = run.get("error_message", "failed")
         elif run.get("run_type") == "aggregate" and run.get("aggregate_name") == "median":
             medians[name] = run
+        elif run.get("run_type") == "aggregate" and run.get("aggregate_name") == "cv":
+            spreads[name] = run
         elif run.get("run_type", "iteration") == "iteration":
             singles.setdefault(name, run)
-    return {**singles, **medians}, errors
+    return {**singles, **medians}, spreads, errors
 
 
 def run_program(program, args, env, raw_dir):
@@ -165,7 +168,16 @@ def format_value(value, unit):
     return f"{value:.3g}" if abs(value) < 10 else f"{value:.1f}"
 
 
-def build_rows(results, errors):
+def spread_of(spreads, bench, what):
+    """The coefficient of variation over the repetitions, in percent, when repeated."""
+    run = spreads.get(bench)
+    if not run:
+        return None
+    value = run["cpu_time" if what == "cpu" else "real_time"] if what in ("cpu", "real") else run.get(what)
+    return None if value is None else 100.0 * value
+
+
+def build_rows(results, spreads, errors):
     rows = []
     for fig in figures():
         bench, what = fig.source
@@ -185,20 +197,22 @@ def build_rows(results, errors):
             op, limit = fig.target
             met = value <= limit if op == "<=" else value >= limit
             status = ("met" if met else "MISSED") + f" ({op} {limit:,} {fig.unit})".replace(" )", ")")
-        rows.append({"figure": fig.label, "value": value, "unit": fig.unit, "anchor": fig.anchor_label or None,
+        rows.append({"figure": fig.label, "value": value, "unit": fig.unit, "spread_percent": spread_of(spreads, bench, what),
+                     "anchor": fig.anchor_label or None,
                      "anchor_value": anchor, "ratio": ratio, "target": status or None,
                      "benchmark": bench, "metric": what})
     return rows
 
 
 def print_table(rows, out):
-    header = ["figure", "value", "unit", "anchor", "anchor value", "ratio", "target"]
-    lines = [[r["figure"], format_value(r["value"], r["unit"]), r["unit"], r["anchor"] or "-",
+    header = ["figure", "value", "unit", "spread", "anchor", "anchor value", "ratio", "target"]
+    lines = [[r["figure"], format_value(r["value"], r["unit"]), r["unit"],
+              f"{r['spread_percent']:.0f}%" if r["spread_percent"] is not None else "-", r["anchor"] or "-",
               format_value(r["anchor_value"], r["unit"]), f"{r['ratio']:.2f}" if r["ratio"] is not None else "-",
               r["target"] or ""] for r in rows]
     widths = [max(len(header[i]), *(len(line[i]) for line in lines)) for i in range(len(header))]
     def fmt(cells):
-        return "  ".join(c.rjust(w) if i in (1, 4, 5) else c.ljust(w) for i, (c, w) in enumerate(zip(cells, widths)))
+        return "  ".join(c.rjust(w) if i in (1, 3, 5, 6) else c.ljust(w) for i, (c, w) in enumerate(zip(cells, widths)))
     print(fmt(header).rstrip(), file=out)
     print("  ".join("-" * w for w in widths), file=out)
     for line in lines:
@@ -255,15 +269,17 @@ def main():
             args.append(f"--benchmark_filter={QUICK_EXCLUDE[program.name]}")
         runs += run_program(program, args, env, raw_dir)
         loads.append(os.getloadavg()[0])
-    results, errors = collect(runs)
-    rows = build_rows(results, errors)
+    results, spreads, errors = collect(runs)
+    rows = build_rows(results, spreads, errors)
 
     print()
     print(f"Zoomvale benchmarks: {len(programs)} programs, {repetitions} repetition(s) each, interleaved; "
-          f"medians; {cores} of {cpus} CPUs; {time.monotonic() - started:.0f} s; assets {assets}")
+          f"medians (spread: coefficient of variation over the repetitions); {cores} of {cpus} CPUs; "
+          f"{time.monotonic() - started:.0f} s; assets {assets}")
     print_table(rows, sys.stdout)
     peak_load = max(loads)
-    busy = peak_load > max(1.5, 0.75 * cpus)
+    # Past half the machine, other work is likely on the cores measured too.
+    busy = peak_load > max(1.5, 0.5 * cpus)
     if busy:
         print(f"\nWARNING: the load average reached {peak_load:.1f} on {cpus} CPUs during the run: other work "
               f"competed for the cores, so times (wall times most) are higher than on an idle machine.")
