@@ -22,7 +22,6 @@ const zv::Size designResolutionSize(800, 480);
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60.0;  // seconds
-constexpr const char* kLaunchLoop = "backloop.mp3";  // the looping effect the launch starts
 }
 
 GameApplication::~GameApplication() { zv::AudioEngine::shared().end(); }
@@ -54,8 +53,6 @@ float GameApplication::contentScaleOf(const tagResource& resource) {
     return resource.size.height / designResolutionSize.height;
 }
 
-void GameApplication::preloadLaunchSounds() { zv::AudioEngine::shared().preloadEffect(kLaunchLoop); }
-
 bool GameApplication::applicationDidFinishLaunching() {
     zv::Director& director = zv::Director::shared();
     director.setDesignResolutionSize(designResolutionSize.width, designResolutionSize.height);
@@ -67,7 +64,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.setAnimationInterval(kFrameInterval);
 
     zv::Scene* home = HomeLayer::scene();
-    zv::AudioEngine::shared().playEffect(kLaunchLoop, true);
+    zv::AudioEngine::shared().playEffect("backloop.mp3", true);
 
     char text[32];
     std::snprintf(text, sizeof text, "Launch %d", LevelManager::sharedLevelManager()->getLaunchValue());

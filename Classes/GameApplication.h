@@ -33,10 +33,6 @@ public:
     /// Restarts the frame loop and resumes the music; stopped effects stay off.
     void applicationWillEnterForeground() override;
 
-    /// Starts decoding the effect the launch plays, so that it is ready by
-    /// then; the asset root must be set. Hosts call it before the surface.
-    static void preloadLaunchSounds();
-
     /// The asset set for a surface `heightPixels` high (the width plays no part).
     static const tagResource& resourceForFrameHeight(float heightPixels);
     /// Content scale factor of an asset set: its height over the design height.

@@ -194,7 +194,6 @@ int main(int argc, char** argv) {
     std::string windowFile = stateDir.empty() ? "" : stateDir + "/window.ini";
     zv::GLSurface::Placement placement = initialPlacement(options, windowFile);
 
-    launcher::setPaths(dataDir, assets);  // before the surface: the launch's sound decodes meanwhile
     zv::GLSurface surface;
     zv::GLSurface::Options surfaceOptions;
     surfaceOptions.widthPixels = placement.width;
@@ -213,6 +212,7 @@ int main(int argc, char** argv) {
     bool letterbox = options.fit == Options::Fit::Letterbox || (options.fit == Options::Fit::Default && !options.headless);
     zv::Director::shared().setViewFit(letterbox ? zv::ViewFit::Letterbox : zv::ViewFit::NoBorder);
 
+    launcher::setPaths(dataDir, assets);
     launcher::surfaceCreated(surface.widthPixels(), surface.heightPixels());
     // As the level-select screen would, before any level is played.
     if (options.level >= 0) LevelManager::sharedLevelManager()->setCurLevel(options.level);

@@ -51,8 +51,6 @@ void setPaths(const std::string& dataDir, const std::string& assetRoot) {
     }
     if (!dataDir.empty()) zv::KeyValueStore::setDefaultDirectory(dataDir);
     if (!assetRoot.empty()) zv::FileUtils::shared().setAssetRoot(assetRoot);
-    // The launch's long looping effect decodes while the surface is made.
-    GameApplication::preloadLaunchSounds();
 }
 
 bool isLaunched() { return state().application != nullptr; }

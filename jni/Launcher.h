@@ -12,8 +12,7 @@ namespace launcher {
 
 /// Where progress is kept (a directory, created if missing) and where the
 /// asset sets are. Takes effect when the game launches; later calls are
-/// ignored with a warning. Starts decoding the launch's sound on a worker
-/// thread, so a host that calls it before making its surface gains that time.
+/// ignored with a warning.
 void setPaths(const std::string& dataDir, const std::string& assetRoot);
 
 /// A drawing surface of `width` x `height` pixels was created and its GL

@@ -84,7 +84,10 @@ public:
         }
         return true;
     }
-    void launch() { launcher::surfaceCreated(surface_.widthPixels(), surface_.heightPixels()); }
+    void launch(const std::string& assets, const std::string& dataDir) {
+        launcher::setPaths(dataDir, assets);
+        launcher::surfaceCreated(surface_.widthPixels(), surface_.heightPixels());
+    }
     /// One frame, ended as the headless host ends it (the swap waits for the drawing).
     bool frame() {
         bool running = launcher::drawFrame(kFrame);
@@ -115,10 +118,9 @@ int runBare() {
 
 int runStartup(const std::string& assets, const std::string& dataDir) {
     HeadlessGame game;
-    launcher::setPaths(dataDir, assets);  // before the surface, as the executable does
     if (!game.open(800, 480)) return 1;
     report("surface_ns", static_cast<double>(monotonicNanos()));
-    game.launch();
+    game.launch(assets, dataDir);
     report("launched_ns", static_cast<double>(monotonicNanos()));
     game.frame();
     report("first_frame_ns", static_cast<double>(monotonicNanos()));
@@ -144,9 +146,8 @@ int runMemory(const std::string& set, const std::string& assets, const std::stri
         return 2;
     }
     HeadlessGame game;
-    launcher::setPaths(dataDir, assets);
     if (!game.open(width, height)) return 1;
-    game.launch();
+    game.launch(assets, dataDir);
     zv::Director& director = zv::Director::shared();
     for (int i = 0; i < kHomeFramesAtMost && !containsMenu(director.getRunningScene()); ++i) game.frame();
     for (int i = 0; i < kScreenFrames; ++i) game.frame();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <unordered_map>
 #include <vector>
 
@@ -42,8 +41,6 @@ struct AudioEngine::State {
     std::string driver;
     /// Decoded effects by full path; null marks a file that failed to decode.
     std::unordered_map<std::string, Mix_Chunk*> chunks;
-    /// Effects being decoded on a worker thread (preloadEffect), by full path.
-    std::unordered_map<std::string, std::future<Mix_Chunk*>> decoding;
     /// The effect id each mixer channel was last given (0: none).
     std::vector<unsigned> channelIds;
     std::unordered_map<unsigned, int> idChannels;
@@ -99,14 +96,7 @@ struct AudioEngine::State {
     Mix_Chunk* chunkFor(const std::string& path, const std::string& file) {
         auto found = chunks.find(path);
         if (found != chunks.end()) return found->second;
-        auto started = decoding.find(path);
-        Mix_Chunk* chunk = nullptr;
-        if (started != decoding.end()) {
-            chunk = started->second.get();  // waits only for what is left of the decode
-            decoding.erase(started);
-        } else {
-            chunk = Mix_LoadWAV(path.c_str());
-        }
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (!chunk)
             Log::warnOnce("sound-decode:" + path,
                           "cannot decode sound \"" + file + "\" (" + path + "): " + Mix_GetError());
@@ -190,15 +180,6 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     trace::emit("sound", {{"op", "playEffect"}, {"file", file}, {"id", id}, {"loop", loop},
                           {"volume", s.effectsVolume}});
     return id;
-}
-
-void AudioEngine::preloadEffect(const std::string& file) {
-    State& s = *state_;
-    std::string path = FileUtils::shared().fullPath(file);
-    // A missing file is warned about when it is played, as ever.
-    if (path.empty() || s.chunks.count(path) || s.decoding.count(path) || !s.ensureOpen()) return;
-    // Decoding needs only the mixer's output format, fixed once the device is open.
-    s.decoding.emplace(path, std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); }));
 }
 
 void AudioEngine::stopEffect(unsigned id) {
@@ -310,9 +291,6 @@ std::string AudioEngine::driverName() const { return state_->opened ? state_->dr
 
 void AudioEngine::end() {
     State& s = *state_;
-    for (auto& entry : s.decoding)
-        if (Mix_Chunk* chunk = entry.second.get()) Mix_FreeChunk(chunk);
-    s.decoding.clear();
     if (s.opened) {
         Mix_HaltChannel(-1);
         s.freeMusic();

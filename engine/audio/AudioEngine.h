@@ -20,8 +20,7 @@ namespace zv {
 /// Files are asset names resolved by `FileUtils::fullPath`. A missing or
 /// undecodable file plays nothing and is warned about once, naming the file.
 ///
-/// Every call but `preloadEffect` (which changes nothing that is heard)
-/// emits one trace event of type "sound" with these fields:
+/// Every call emits one trace event of type "sound" with these fields:
 ///   op "playEffect": file, id (0 when nothing plays), loop, volume (effects)
 ///   op "stopEffect": id
 ///   op "stopAllEffects", "pauseAllEffects", "resumeAllEffects": no fields
@@ -41,11 +40,6 @@ public:
     /// Starts an effect, once or looping until stopped; returns its id, or 0
     /// when the file is missing or cannot be decoded.
     unsigned playEffect(const std::string& file, bool loop = false);
-    /// Starts decoding `file` on a worker thread (opening the device if
-    /// needed), so that a later `playEffect` of it waits only for what is left
-    /// of the decode; a start-up can so decode a long effect while it does
-    /// other work. Does nothing for a missing file or one already decoded.
-    void preloadEffect(const std::string& file);
     /// Stops the effect `id` if it still plays (or is paused); any other id does nothing.
     void stopEffect(unsigned id);
     /// Stops every effect, paused ones included.

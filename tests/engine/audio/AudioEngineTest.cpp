@@ -46,7 +46,6 @@ protected:
         test::writeWav((root_ / "long.wav").string(), 400);
         test::writeMp3((root_ / "tone.mp3").string(), 300);
         test::writeBytes((root_ / "broken.wav").string(), {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'j', 'u', 'n', 'k'});
-        test::writeBytes((root_ / "garbled.mp3").string(), {'I', 'D', '3', 9, 9, 9, 'j', 'u', 'n', 'k'});
         FileUtils::shared().setAssetRoot(root_.string());
         FileUtils::shared().setResourceDirectory("ipad");
     }
@@ -208,37 +207,6 @@ TEST_F(AudioEngineTest, VolumesAreClampedKeptAndTraced) {
     EXPECT_FLOAT_EQ(events_.back().fields.at("volume").d, 0.25);
     EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME / 4);
     EXPECT_EQ(Mix_VolumeMusic(-1), 96);
-}
-
-TEST_F(AudioEngineTest, APreloadedEffectPlaysAsAnyOtherAndBrokenOnesStillWarnOnce) {
-    audio().preloadEffect("tone.mp3");
-    audio().preloadEffect("tone.mp3");  // already under way: nothing more
-    EXPECT_TRUE(events_.empty()) << "a preload is not a sound event";
-    unsigned id = audio().playEffect("tone.mp3", true);
-    ASSERT_NE(id, 0u);
-    EXPECT_TRUE(audio().isEffectPlaying(id));
-    audio().stopEffect(id);
-
-    audio().preloadEffect("absent.mp3");
-    audio().preloadEffect("garbled.mp3");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(audio().playEffect("garbled.mp3"), 0u);
-    EXPECT_EQ(audio().playEffect("garbled.mp3"), 0u);
-    EXPECT_EQ(audio().playEffect("absent.mp3"), 0u);
-    std::string log = testing::internal::GetCapturedStderr();
-    for (const char* file : {"garbled.mp3", "absent.mp3"}) {
-        size_t first = log.find(file);
-        ASSERT_NE(first, std::string::npos) << log;
-        EXPECT_EQ(log.find(file, log.find('\n', first)), std::string::npos) << "warned twice:\n" << log;
-    }
-}
-
-TEST_F(AudioEngineTest, EndWaitsForADecodeStillUnderWay) {
-    audio().preloadEffect("long.wav");
-    audio().end();
-    unsigned id = audio().playEffect("long.wav");  // decoded again for the new device
-    ASSERT_NE(id, 0u);
-    EXPECT_TRUE(audio().isEffectPlaying(id));
 }
 
 TEST_F(AudioEngineTest, AMissingOrBrokenFilePlaysNothingAndWarnsOnce) {
