@@ -38,6 +38,14 @@ long long monotonicNanos() {
 
 void report(const char* key, double value) { std::printf("%s %.17g\n", key, value); }
 
+/// CPU time of the whole process so far (every thread, user and system), in ms.
+double processCpuMillis() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double peakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -111,6 +119,7 @@ int runBare() {
     glClear(GL_COLOR_BUFFER_BIT);
     game.surface().swap();
     report("first_frame_ns", static_cast<double>(monotonicNanos()));
+    report("first_frame_cpu_ms", processCpuMillis());
     report("peak_rss_mb", peakResidentMegabytes());
     game.surface().close();
     return 0;
@@ -124,6 +133,7 @@ int runStartup(const std::string& assets, const std::string& dataDir) {
     report("launched_ns", static_cast<double>(monotonicNanos()));
     game.frame();
     report("first_frame_ns", static_cast<double>(monotonicNanos()));
+    report("first_frame_cpu_ms", processCpuMillis());
     for (int i = 0; i < kHomeFramesAtMost; ++i) {
         if (containsMenu(zv::Director::shared().getRunningScene())) {
             report("home_menu_ns", static_cast<double>(monotonicNanos()));

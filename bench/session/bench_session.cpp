@@ -137,16 +137,18 @@ double millisSinceStart(const ChildRun& run, const char* key) {
 // the process, SDL, EGL and Mesa (the anchor of the start-up figures).
 void BM_StartupBareSurface(benchmark::State& state) {
     runChild("bare");  // warms the file cache
-    double sum = 0;
+    double sum = 0, cpu = 0;
     for (auto _ : state) {
         ChildRun run = runChild("bare");
         if (!run.ok) return state.SkipWithError(run.error.c_str());
         double ms = millisSinceStart(run, "first_frame_ns");
         state.SetIterationTime(ms / 1000);
         sum += ms;
+        cpu += run.out["first_frame_cpu_ms"];
         state.counters["peak_rss_mb"] = run.peakRssMb;
     }
     state.counters["first_frame_ms"] = sum / static_cast<double>(state.iterations());
+    state.counters["first_frame_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartupBareSurface)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -157,12 +159,13 @@ BENCHMARK(BM_StartupBareSurface)->UseManualTime()->Iterations(5)->Unit(benchmark
 void BM_Startup(benchmark::State& state) {
     const std::string dataDir = freshDataDir();
     runChild("startup", dataDir);  // the first launch, and a warm file cache
-    double surface = 0, launched = 0, first = 0, menu = 0;
+    double surface = 0, launched = 0, first = 0, menu = 0, cpu = 0;
     bool menuSeen = true;
     for (auto _ : state) {
         ChildRun run = runChild("startup", dataDir);
         if (!run.ok) return state.SkipWithError(run.error.c_str());
         surface += millisSinceStart(run, "surface_ns");
+        cpu += run.out["first_frame_cpu_ms"];
         launched += millisSinceStart(run, "launched_ns");
         double f = millisSinceStart(run, "first_frame_ns");
         double m = millisSinceStart(run, "home_menu_ns");
@@ -175,6 +178,8 @@ void BM_Startup(benchmark::State& state) {
     state.counters["surface_ms"] = surface / n;
     state.counters["launched_ms"] = launched / n;
     state.counters["first_frame_ms"] = first / n;
+    // Every thread's CPU time to the first frame: what the start-up costs whatever else runs.
+    state.counters["first_frame_cpu_ms"] = cpu / n;
     // -1: the home screen built no menu within ten seconds.
     state.counters["home_menu_ms"] = menuSeen ? menu / n : -1;
 }
