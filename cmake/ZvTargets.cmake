@@ -29,6 +29,12 @@ function(zv_test)
   zv_warnings(${T_NAME})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(ZV_SANITIZE)
+    # The code under test keeps the sanitizer build's -O1; the test programs'
+    # own code (assertions, fixtures) is compiled unoptimised, which builds
+    # about three times faster and costs the sanitized run next to nothing.
+    target_compile_options(${T_NAME} PRIVATE -O0)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(env "ZV_ASSETS=${PROJECT_BINARY_DIR}/assets" "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen"
       ${ZV_TEST_SANITIZER_ENV})
