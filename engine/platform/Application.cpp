@@ -1,12 +1,17 @@
 #include "engine/platform/Application.h"
 
+#include "engine/platform/LargeAllocations.h"
+
 namespace zv {
 
 namespace {
 Application* gApplication = nullptr;
 }
 
-Application::Application() { gApplication = this; }
+Application::Application() {
+    gApplication = this;
+    returnLargeAllocationsToSystem();
+}
 
 Application::~Application() {
     if (gApplication == this) gApplication = nullptr;

@@ -168,6 +168,16 @@ bool Texture2D::upload(const Image* image) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         return true;
     }
+    // Decoded pixels already in the layout GL takes go up as they are: a copy
+    // of a large sheet or terrain would add its whole size to the peak.
+    bool asDecoded = (format_ == PixelFormat::RGBA8888 && image->hasAlpha) ||
+                     (format_ == PixelFormat::RGB888 && !image->hasAlpha);
+    if (asDecoded) {
+        GLenum glFormat = image->hasAlpha ? GL_RGBA : GL_RGB;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), pixelsWide_, pixelsHigh_, 0, glFormat,
+                     GL_UNSIGNED_BYTE, image->pixels.data());
+        return true;
+    }
     std::vector<uint8_t> data;
     GLenum glFormat = GL_RGBA, glType = GL_UNSIGNED_BYTE;
     convert(*image, format_, data, glFormat, glType);
