@@ -182,6 +182,13 @@ bool parseScript(const std::string& name, const std::string& text, Script& scrip
                                                                                       : text);
     std::string raw;
     for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+        // The parser reads words as C strings, so "wait 2\0junk" would run as "wait 2".
+        size_t nul = raw.find('\0');
+        if (nul != std::string::npos) {
+            error = name + ":" + std::to_string(lineNo) + ": a NUL byte at column " + std::to_string(nul + 1) +
+                    "; a script is text";
+            return false;
+        }
         // A '#' starts a comment, except inside a screenshot file name.
         std::string line = trim(raw);
         if (line.rfind("screenshot", 0) != 0) line = trim(line.substr(0, line.find('#')));

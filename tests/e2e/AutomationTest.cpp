@@ -115,7 +115,7 @@ TEST(ScriptParse, ReadsEveryCommandSkippingCommentsAndBlankLines) {
 
 TEST(ScriptParse, ErrorsNameTheFileTheLineAndTheReason) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* message;
     };
     const Case cases[] = {
@@ -132,6 +132,8 @@ TEST(ScriptParse, ErrorsNameTheFileTheLineAndTheReason) {
         {"surface 0 480\n", "is not a surface size"},
         {"screenshot\n", "too few arguments: expected \"screenshot FILE\""},
         {"quit now\n", "too many arguments"},
+        {std::string("wait 1\nwait 2\0junk\n", 19), "s.txt:2: a NUL byte at column 7"},
+        {std::string("# a\0b\n", 6), "s.txt:1: a NUL byte at column 4"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -155,7 +157,7 @@ TEST(ScriptParse, HostileTextIsQuotedShortAndEscaped) {
         size_t maxMessage;     // bytes
     };
     const Case cases[] = {
-        {std::string("fr\0ob\x01nicate\n", 13), "unknown command \"fr\\x00ob\\x01nicate\"", 200},
+        {"fr\x02ob\x01nicate\n", "unknown command \"fr\\x02ob\\x01nicate\"", 200},
         {std::string(5000000, 'a') + "\n", "\"" + std::string(60, 'a') + "\"... (5000000 bytes)", 300},
         {"\x1b[2Jwait\n", "\"\\x1B[2Jwait\"", 200},
         {"wait 1\n\xef\xbb\xbfquit\n", "s.txt:2: unknown command \"\\uFEFFquit\"", 200},
