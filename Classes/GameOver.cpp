@@ -230,6 +230,8 @@ void GameOver::buildFailed(LevelManager&) {
     zv::Label* title = label(levelText(), kTitleFont, 28);
     title->setPosition(shadow->getPosition());
     addChild(title, 3);
+    // The fade sets the opacity only from its first step, after the first frame is drawn.
+    title->setOpacity(0);
     title->runAction(zv::FadeIn::create(kFadeIn));
 
     sendAnalytics(levelText() + " Failed");
@@ -238,8 +240,10 @@ void GameOver::buildFailed(LevelManager&) {
 }
 
 bool GameOver::countTowards(int target, float dt) {
-    // Small targets count one by one, large ones in about a second.
-    double sum = countValue + std::ceil(static_cast<double>(target) * dt);
+    // Small targets count one by one, large ones in about a second. In float,
+    // as dt comes: 60 x (1/60 as float) is 1 in float but just over 1 in
+    // double, whose ceiling would skip every other number.
+    float sum = static_cast<float>(countValue) + std::ceil(static_cast<float>(target) * dt);
     if (sum >= target) {
         countValue = target;
         return true;

@@ -86,6 +86,7 @@ TEST_F(ClearedResultsTest, CountUpStepsByTheCeilingOfValueTimesFrameTime) {
         {2, 3, 40, 12, 2 + 40 + 12 + 1, "2/3", "12"},  // one by one
         {0, 0, 0, 0, 4, "0/0", "0"},                   // each empty phase takes one frame
         {1, 1, 40, 90, 1 + 40 + 45 + 1, "1/1", "90"},  // 2 a frame: about a second
+        {0, 0, 0, 60, 1 + 1 + 60 + 1, "0/0", "60"},    // a second's worth still one by one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coins);

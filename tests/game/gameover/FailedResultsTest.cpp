@@ -29,6 +29,10 @@ TEST_F(FailedResultsTest, SoundTitleAndButtonsThreeSecondsLater) {
         if (auto* l = dynamic_cast<Label*>(child.get())) {
             titles.push_back(l->getFontName() + " " + l->getString());
             EXPECT_EQ(l->getPositionX(), 400);
+            // The title fades in from nothing, from the first frame drawn.
+            if (l->getFontName() == "aaaiight!") {
+                EXPECT_EQ(l->getOpacity(), 0);
+            }
         }
     EXPECT_EQ(titles, (std::vector<std::string>{"aaaiight.ttf Level 3", "aaaiight! Level 3"}));
     ASSERT_EQ(screen->getMenu()->getChildrenCount(), 2u);
