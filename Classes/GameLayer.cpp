@@ -163,7 +163,7 @@ void GameLayer::initLevel() {
 }
 
 void GameLayer::setupWorld() {
-    world = std::make_unique<b2World>(b2Vec2(0, kGravityY));
+    world = std::make_unique<b2World>(b2Vec2(0, physics::kGravityY));
     world->SetAllowSleeping(true);
 }
 

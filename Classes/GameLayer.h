@@ -52,6 +52,8 @@ public:
 
     /// Sky coins: two rows of this many coins each.
     static constexpr int kSkyCoinColumns = 35;
+    /// A coin's hit box is its image scaled by this: coins are easier to miss than they look.
+    static constexpr float kCoinHitShrink = 0.85f;
 
     /// The parameters of one level, by level index.
     struct LevelParams {
@@ -244,8 +246,10 @@ private:
     b2Fixture* villainFixture = nullptr;
     bool isVillainActive = false;
     zv::Sprite* villainFlag = nullptr;
-    /// The flag ball's last ten velocities (m/s); slot `villainVelocityIndex` is next.
-    zv::Vec2 villainVelocities[10];
+    /// The flag ball's last velocities (m/s), over which its flag's tilt is
+    /// smoothed; slot `villainVelocityIndex` is next.
+    static constexpr int kVillainHistory = 10;
+    zv::Vec2 villainVelocities[kVillainHistory];
     int villainVelocityIndex = 0;
     bool showStory = false;
 

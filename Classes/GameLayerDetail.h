@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Classes/GameLayer.h"
+#include "Classes/WorldPhysics.h"
 #include "bridge/ServiceBridge.h"
 #include "engine/director/Director.h"
 #include "engine/math/Rect.h"
@@ -21,25 +22,11 @@ namespace gamelayer {
 
 inline constexpr int kExtraSeconds = 10;
 
-// Physics: 32 points per metre, gravity in m/s^2, and the fixed step. The step
-// is 1/60 s rounded to a float and then widened, so it is a hair longer than
-// 1/60 s; catch-up is capped at five steps.
-inline constexpr float kPtm = 32.0f;
-inline constexpr float kGravityY = -7.0f;
-inline const double kStep = static_cast<double>(1.0f / 60.0f);
-inline constexpr int kMaxCatchUpSteps = 5;
-inline constexpr int kVelocityIterations = 3;
-inline constexpr int kPositionIterations = 2;
-
 // The flag ball of the level-start run has the car's shape and mass.
 inline constexpr float kBallStartVelocityX = 3.0f;
 inline constexpr float kBallMinVelocityX = 6.0f;
-inline constexpr int kVillainHistory = 10;
-inline constexpr float kDegreesPerRadian = 57.29578f;
 
-inline constexpr float kUnit = 50.0f;           // length unit, points
 inline constexpr int kRunOutUnits = 26;         // the run-out ends this far past the level's end
-inline constexpr float kCoinHitShrink = 0.85f;  // coins are easier to miss than their image
 inline constexpr float kMaxRunOutZoom = 1.5f;
 
 inline constexpr const char* kFont = "aaaiight!";

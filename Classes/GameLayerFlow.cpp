@@ -77,7 +77,7 @@ void GameLayer::initVillain() {
     villainFlag = Sprite::createWithSpriteFrameName("flag.png");
     villainFlag->setAnchorPoint(Vec2(0.75f, 0.5f));
     b2Vec2 ball = villainBody->GetPosition();
-    villainFlag->setPosition(ball.x * kPtm, ball.y * kPtm - 10);
+    villainFlag->setPosition(ball.x * physics::kPointsPerMetre, ball.y * physics::kPointsPerMetre - 10);
     ground->itemBatch->addChild(villainFlag, kZVillainFlag);
 
     villainBody->SetEnabled(true);

@@ -36,7 +36,7 @@ float cameraX = 0;
 
 double GameLayer::getTimeAccumulator() { return timeAccumulator; }
 float GameLayer::getCameraX() { return cameraX; }
-double GameLayer::physicsStep() { return kStep; }
+double GameLayer::physicsStep() { return physics::kStep; }
 
 void GameLayer::resetProcessWideState() {
     timeAccumulator = 0;
@@ -49,12 +49,11 @@ int GameLayer::advancePhysics(double dt) {
     timeAccumulator += dt;
     // After a long stall drop the excess and take a single step: the game
     // slows down rather than jumping ahead.
-    if (timeAccumulator > kMaxCatchUpSteps * kStep) timeAccumulator = kStep;
+    if (timeAccumulator > physics::kMaxCatchUpSteps * physics::kStep) timeAccumulator = physics::kStep;
     int steps = 0;
-    while (timeAccumulator >= kStep) {
-        timeAccumulator -= kStep;
-        world->Step(static_cast<float>(kStep), kVelocityIterations, kPositionIterations);
-        world->ClearForces();
+    while (timeAccumulator >= physics::kStep) {
+        timeAccumulator -= physics::kStep;
+        physics::step(*world);
         ++steps;
     }
     physicsSteps += steps;
@@ -65,7 +64,7 @@ void GameLayer::update(float dt) {
     // 1. The run-out is over once the car is far enough past the end. This
     // holds in every later frame too, so several sequences may start; the
     // first to fire ends the scene.
-    if (isLevelOver && hero->getPositionX() / kUnit >= static_cast<float>(levelLength + kRunOutUnits)) {
+    if (isLevelOver && hero->getPositionX() / terrain::kUnit >= static_cast<float>(levelLength + kRunOutUnits)) {
         hero->stopCatching();
         isFinished = true;
         runAction(zv::Sequence::create({zv::DelayTime::create(1.5f), zv::CallFunc::create(this, &GameLayer::clearLevel)}));
@@ -145,8 +144,8 @@ void GameLayer::advanceLevelStartRun() {
     if (now.y < -1.5f && now.y > -7.0f) villainBody->SetLinearVelocity(b2Vec2(now.x, now.y - 2));
 
     b2Vec2 ball = villainBody->GetPosition();
-    villainFlag->setPosition(ball.x * kPtm, ball.y * kPtm - 5);
-    villainFlag->setRotation(-direction.angle() * kDegreesPerRadian);
+    villainFlag->setPosition(ball.x * physics::kPointsPerMetre, ball.y * physics::kPointsPerMetre - 5);
+    villainFlag->setRotation(-direction.angle() * physics::kDegreesPerRadian);
     if (getScale() > 1.002f) setScale(getScale() - 0.002f);
     if (villainFlag->getPositionX() >= winSize().width + villainFlag->getContentSize().width / 2) destroyVillain();
 }
@@ -205,7 +204,7 @@ void GameLayer::scrollBackgrounds(float zoom) {
 }
 
 void GameLayer::showProgress() {
-    distance = static_cast<int>(cameraX) / 50;
+    distance = static_cast<int>(cameraX) / terrain::kUnit;
     // The flag icon walks with the timer, so the car icon meets it exactly
     // when the distance reaches the level's length.
     zv::Node* carIcon = getChildByTag(kCarIconTag);

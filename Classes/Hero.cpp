@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "Classes/WorldPhysics.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/audio/AudioEngine.h"
@@ -15,15 +16,15 @@
 // flag (2.2.1 always woke the body).
 
 using namespace zv;
+using physics::kDegreesPerRadian;
+using physics::kPointsPerMetre;
 
 namespace {
 
-constexpr float kPtmRatio = 32;        // points per metre
 constexpr float kRadius = 10;          // points
 constexpr float kDensity = 4.68f;      // kg per square metre
 constexpr float kFriction = 0.2f;
 constexpr float kLinearDamping = 0.1f;
-constexpr float kDegreesPerRadian = 57.29578f;
 
 constexpr float kCatchSpeedX = 6;   // metres per second
 constexpr float kCatchSpeedY = -5;
@@ -61,13 +62,13 @@ b2Body* Hero::createCarShapedBody(b2World* world, b2Fixture** fixtureOut) {
     const float height = Director::shared().getWinSize().height;
     b2BodyDef def;
     def.type = b2_dynamicBody;
-    def.position.Set(10 / kPtmRatio, (static_cast<int>(height) / 2 + 10) / kPtmRatio);
+    def.position.Set(10 / kPointsPerMetre, (static_cast<int>(height) / 2 + 10) / kPointsPerMetre);
     def.fixedRotation = true;
     def.linearDamping = kLinearDamping;
     b2Body* created = world->CreateBody(&def);
 
     b2CircleShape circle;
-    circle.m_radius = kRadius / kPtmRatio;
+    circle.m_radius = kRadius / kPointsPerMetre;
     b2FixtureDef fixtureDef;
     fixtureDef.shape = &circle;
     fixtureDef.density = kDensity;
@@ -147,7 +148,7 @@ void Hero::blockCollide() {
 }
 
 void Hero::setCatching() {
-    if (body) body->SetLinearVelocity(b2Vec2(0, -5));
+    if (body) body->SetLinearVelocity(b2Vec2(0, kCatchSpeedY));
     catching = true;
 }
 
@@ -159,7 +160,7 @@ void Hero::stopCatching() {
 void Hero::update() {
     if (!body) return;
     const b2Vec2 position = body->GetPosition();
-    setPosition(position.x * kPtmRatio, position.y * kPtmRatio);
+    setPosition(position.x * kPointsPerMetre, position.y * kPointsPerMetre);
 
     const b2Vec2 v = body->GetLinearVelocity();
     Vec2 sum(v.x, v.y);

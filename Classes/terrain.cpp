@@ -9,6 +9,7 @@
 
 #include "Classes/LevelManager.h"
 #include "Classes/PhysicsDebugDraw.h"
+#include "Classes/WorldPhysics.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/base/Log.h"
@@ -23,11 +24,10 @@
 // body creation are unchanged. The terrain keeps no body user data.
 
 using namespace zv;
+using physics::kPointsPerMetre;
 
 namespace {
 
-constexpr float kPtmRatio = 32;  // points per metre
-constexpr int kUnit = 50;        // points per length unit of levels and items
 constexpr float kMargin = 20;    // no key point comes nearer the window's top or bottom
 constexpr float kTextureSize = 512;
 constexpr float kSegmentWidth = 20;  // points per sub-segment of the hill line, at least
@@ -49,32 +49,57 @@ constexpr HillProfile kHillProfiles[10] = {
     {220, 200, 200, 500}, {250, 150, 150, 400},
 };
 
-// Burst pieces: frame, and where each starts relative to the block.
+// The pieces of a block burst, in the order of their tags from
+// terrain::kFirstBurstTag: a stand and four stones flung out from the block's
+// edges, dust in the middle, a fan of five more stones from its centre, and
+// two dust clouds at its upper corners.
+enum Piece : int {
+    kStandTop,
+    kStoneRight,
+    kStoneRightLow,
+    kStoneLeftLow,
+    kStoneLeft,
+    kDustMiddle,
+    kFanFarRight,
+    kFanRight,
+    kFanMiddle,
+    kFanLeft,
+    kFanFarLeft,
+    kDustRight,
+    kDustLeft,
+    kPieceCount
+};
+static_assert(kPieceCount == terrain::kBurstPieceCount, "one entry a burst piece");
+
+constexpr int tagOf(Piece piece) { return terrain::kFirstBurstTag + piece; }
+
+// Each piece's frame, and where it starts relative to the block.
 enum class Anchor { Centre, Top, Right, RightBottom, LeftBottom, Left, TopRightThird, TopLeftThird };
 struct BurstPiece {
-    int tag;
     const char* frame;
     Anchor anchor;
     float scale;
     float rotation;
 };
-constexpr BurstPiece kBurstPieces[13] = {
-    {5001, "standbreak.png", Anchor::Top, 1, 0},
-    {5002, "stonebreak.png", Anchor::Right, 0.5f, 90},
-    {5003, "stonebreak.png", Anchor::RightBottom, 1, 0},
-    {5004, "stonebreak.png", Anchor::LeftBottom, 1, 180},
-    {5005, "stonebreak.png", Anchor::Left, 1, 0},
-    {5006, "blockdust.png", Anchor::Centre, 1, 0},
-    {5007, "stonebreak.png", Anchor::Centre, 1.25f, 0},
-    {5008, "stonebreak.png", Anchor::Centre, 1, 0},
-    {5009, "standbreak.png", Anchor::Centre, 1, 0},
-    {5010, "stonebreak.png", Anchor::Centre, 1, 0},
-    {5011, "stonebreak.png", Anchor::Centre, 0.3f, 0},
-    {5012, "blockdust.png", Anchor::TopRightThird, 1, 0},
-    {5013, "blockdust.png", Anchor::TopLeftThird, 1, 0},
+constexpr BurstPiece kBurstPieces[kPieceCount] = {
+    {"standbreak.png", Anchor::Top, 1, 0},          // kStandTop
+    {"stonebreak.png", Anchor::Right, 0.5f, 90},    // kStoneRight
+    {"stonebreak.png", Anchor::RightBottom, 1, 0},  // kStoneRightLow
+    {"stonebreak.png", Anchor::LeftBottom, 1, 180}, // kStoneLeftLow
+    {"stonebreak.png", Anchor::Left, 1, 0},         // kStoneLeft
+    {"blockdust.png", Anchor::Centre, 1, 0},        // kDustMiddle
+    {"stonebreak.png", Anchor::Centre, 1.25f, 0},   // kFanFarRight
+    {"stonebreak.png", Anchor::Centre, 1, 0},       // kFanRight
+    {"standbreak.png", Anchor::Centre, 1, 0},       // kFanMiddle
+    {"stonebreak.png", Anchor::Centre, 1, 0},       // kFanLeft
+    {"stonebreak.png", Anchor::Centre, 0.3f, 0},    // kFanFarLeft
+    {"blockdust.png", Anchor::TopRightThird, 1, 0}, // kDustRight
+    {"blockdust.png", Anchor::TopLeftThird, 1, 0},  // kDustLeft
 };
 // The dust goes in first so that it is drawn behind the stones.
-constexpr int kBurstAddOrder[13] = {5012, 5013, 5006, 5001, 5002, 5003, 5004, 5005, 5007, 5008, 5009, 5010, 5011};
+constexpr Piece kBurstAddOrder[kPieceCount] = {kDustRight,  kDustLeft,      kDustMiddle,   kStandTop, kStoneRight,
+                                               kStoneRightLow, kStoneLeftLow, kStoneLeft, kFanFarRight, kFanRight,
+                                               kFanMiddle, kFanLeft,       kFanFarLeft};
 
 constexpr int kBurstRiseStart = 18;
 constexpr int kBurstSpreadStart = 1;
@@ -353,8 +378,8 @@ void terrain::resetBox2dbody() {
     }
     for (int i = 0; i < edgeVertexCount - 1; ++i) {
         b2EdgeShape edge;
-        edge.SetTwoSided(b2Vec2(edgeVertices[i].x / kPtmRatio, edgeVertices[i].y / kPtmRatio),
-                         b2Vec2(edgeVertices[i + 1].x / kPtmRatio, edgeVertices[i + 1].y / kPtmRatio));
+        edge.SetTwoSided(b2Vec2(edgeVertices[i].x / kPointsPerMetre, edgeVertices[i].y / kPointsPerMetre),
+                         b2Vec2(edgeVertices[i + 1].x / kPointsPerMetre, edgeVertices[i + 1].y / kPointsPerMetre));
         b2FixtureDef fixture;
         fixture.shape = &edge;
         groundBody->CreateFixture(&fixture);
@@ -376,7 +401,7 @@ void terrain::setDebugDraw() {
         world->SetDebugDraw(nullptr);
         delete debugDraw;
     }
-    debugDraw = new PhysicsDebugDraw(kPtmRatio);
+    debugDraw = new PhysicsDebugDraw(kPointsPerMetre);
     world->SetDebugDraw(debugDraw);
     debugDraw->SetFlags(b2Draw::e_shapeBit);
 }
@@ -414,13 +439,13 @@ void terrain::explodeBlock() {
     if (!block) return;
     const Vec2 b = block->getPosition();
 
-    Sprite* pieces[13] = {};
-    for (int n = 0; n < 13; ++n) {
+    Sprite* pieces[kPieceCount] = {};
+    for (int n = 0; n < kPieceCount; ++n) {
         const BurstPiece& piece = kBurstPieces[n];
         Sprite* s = Sprite::createWithSpriteFrameName(piece.frame);
-        s->setTag(piece.tag);
-        // 5013 is placed by 5012's size; both show the same frame.
-        const Size size = (piece.tag == 5013 ? pieces[11] : s)->getContentSize();
+        s->setTag(tagOf(Piece(n)));
+        // The left dust cloud is placed by the right one's size; both show the same frame.
+        const Size size = (n == kDustLeft ? pieces[kDustRight] : s)->getContentSize();
         const float w = size.width;
         const float h = size.height;
         Vec2 at = b;
@@ -439,7 +464,7 @@ void terrain::explodeBlock() {
         s->setRotation(piece.rotation);
         pieces[n] = s;
     }
-    for (int tag : kBurstAddOrder) itemBatch->addChild(pieces[tag - kFirstBurstTag], 0, tag);
+    for (Piece piece : kBurstAddOrder) itemBatch->addChild(pieces[piece], 0, tagOf(piece));
 
     // The block stays in `blocks` (hidden by the scene); only the batch lets go.
     itemBatch->removeChild(block, true);
@@ -447,57 +472,57 @@ void terrain::explodeBlock() {
 }
 
 void terrain::burstStep() {
-    Node* p[13];
-    for (int n = 0; n < 13; ++n) p[n] = itemBatch->getChildByTag(kFirstBurstTag + n);
-    auto piece = [&](int tag) { return p[tag - kFirstBurstTag]; };
-    auto moveBy = [&](int tag, int dx, int dy) {
-        if (Node* n = piece(tag)) n->setPosition(n->getPositionX() + dx, n->getPositionY() + dy);
+    Node* p[kPieceCount];
+    for (int n = 0; n < kPieceCount; ++n) p[n] = itemBatch->getChildByTag(tagOf(Piece(n)));
+    auto moveBy = [&](Piece piece, int dx, int dy) {
+        if (Node* n = p[piece]) n->setPosition(n->getPositionX() + dx, n->getPositionY() + dy);
     };
-    auto turnBy = [&](int tag, float degrees) {
-        if (Node* n = piece(tag)) n->setRotation(n->getRotation() + degrees);
+    auto turnBy = [&](Piece piece, float degrees) {
+        if (Node* n = p[piece]) n->setRotation(n->getRotation() + degrees);
     };
     const int r = burstRise;
     const int s = burstSpread;
 
-    moveBy(5001, 0, r);
-    moveBy(5002, (2 * s) / 3, r);
-    moveBy(5003, s, r);
-    moveBy(5004, -s, r);
-    moveBy(5005, -(2 * s) / 3, r);
+    moveBy(kStandTop, 0, r);
+    moveBy(kStoneRight, (2 * s) / 3, r);
+    moveBy(kStoneRightLow, s, r);
+    moveBy(kStoneLeftLow, -s, r);
+    moveBy(kStoneLeft, -(2 * s) / 3, r);
     if (r > 0) {
-        moveBy(5007, 4 * s, (2 * r) / 3);
-        moveBy(5008, 3 * s, (2 * r) / 3);
-        moveBy(5009, 0, (2 * r) / 3);
-        moveBy(5010, -3 * s, (2 * r) / 3);
-        moveBy(5011, -4 * s, (2 * r) / 3);
+        moveBy(kFanFarRight, 4 * s, (2 * r) / 3);
+        moveBy(kFanRight, 3 * s, (2 * r) / 3);
+        moveBy(kFanMiddle, 0, (2 * r) / 3);
+        moveBy(kFanLeft, -3 * s, (2 * r) / 3);
+        moveBy(kFanFarLeft, -4 * s, (2 * r) / 3);
     } else {
-        moveBy(5007, 2 * s, r);
-        moveBy(5008, s, r);
-        moveBy(5009, 0, r);
-        moveBy(5010, -s, r);
-        moveBy(5011, -2 * s, r);
+        moveBy(kFanFarRight, 2 * s, r);
+        moveBy(kFanRight, s, r);
+        moveBy(kFanMiddle, 0, r);
+        moveBy(kFanLeft, -s, r);
+        moveBy(kFanFarLeft, -2 * s, r);
     }
-    moveBy(5006, 0, 2);
-    moveBy(5012, 1, 2);
-    moveBy(5013, -1, 2);
+    moveBy(kDustMiddle, 0, 2);
+    moveBy(kDustRight, 1, 2);
+    moveBy(kDustLeft, -1, 2);
 
     if (burstDustScale < 2) {
-        if (Node* n = piece(5012)) n->setScale(burstDustScale);
-        if (Node* n = piece(5013)) n->setScale(burstDustScale);
+        if (Node* n = p[kDustRight]) n->setScale(burstDustScale);
+        if (Node* n = p[kDustLeft]) n->setScale(burstDustScale);
         burstDustScale = static_cast<float>(burstDustScale + 0.05);
     }
     if (burstDustScale >= 2 && burstDustOpacity > 5) {
         burstDustOpacity -= 2;
-        for (int tag : {5006, 5012, 5013})
-            if (Node* n = piece(tag)) n->setOpacity(burstDustOpacity);
+        for (Piece piece : {kDustMiddle, kDustRight, kDustLeft})
+            if (Node* n = p[piece]) n->setOpacity(burstDustOpacity);
     }
-    for (int tag : {5001, 5002, 5003, 5007, 5008, 5009}) turnBy(tag, 3);
-    for (int tag : {5004, 5005, 5010, 5011}) turnBy(tag, -3);
+    for (Piece piece : {kStandTop, kStoneRight, kStoneRightLow, kFanFarRight, kFanRight, kFanMiddle}) turnBy(piece, 3);
+    for (Piece piece : {kStoneLeftLow, kStoneLeft, kFanLeft, kFanFarLeft}) turnBy(piece, -3);
     if (burstRise >= -3) burstRise -= 1;
 
+    // The burst is over once the stand and the four edge stones have fallen out of sight.
     bool allBelow = true;
-    for (int tag = 5001; tag <= 5005; ++tag) {
-        Node* n = piece(tag);
+    for (Piece piece : {kStandTop, kStoneRight, kStoneRightLow, kStoneLeftLow, kStoneLeft}) {
+        Node* n = p[piece];
         if (n && !(n->getPositionY() < 0)) allBelow = false;
     }
     if (allBelow) {

@@ -38,8 +38,11 @@ public:
     static constexpr int kMaxCoinGroups = 25;
     /// Tag the scene gives a block it hit, so that `explodeBlock` finds it.
     static constexpr int kHitBlockTag = 5000;
-    /// Tags of the 13 burst pieces: kFirstBurstTag .. kFirstBurstTag + 12.
+    /// Tags of the burst pieces: kFirstBurstTag .. kFirstBurstTag + kBurstPieceCount - 1.
     static constexpr int kFirstBurstTag = 5001;
+    static constexpr int kBurstPieceCount = 13;
+    /// Points per length unit of levels and items.
+    static constexpr int kUnit = 50;
 
     /// A new terrain in `world` (not owned), with the night ground texture
     /// when `night`; one reference owned by the caller, or null.
@@ -69,7 +72,7 @@ public:
     void setBlock(int x, int y);
     /// Places the end flag 1,200 points + a quarter of its width past x.
     void setupEndGame(int x, int y, int direction);
-    /// Bursts the child of `itemBatch` tagged kHitBlockTag into 13 pieces.
+    /// Bursts the child of `itemBatch` tagged kHitBlockTag into its pieces.
     void explodeBlock();
     /// Advances the running burst by one frame (called by `setOffsetX`).
     void burstStep();

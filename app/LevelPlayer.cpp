@@ -2,13 +2,12 @@
 
 #include "Classes/GameLayer.h"
 #include "Classes/Hero.h"
+#include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
 #include "engine/nodes/Sprite.h"
 
 namespace {
 
-constexpr float kPtm = 32;               // points per metre
-constexpr float kCoinHitShrink = 0.85f;  // as the game tests coins
 constexpr float kItemsBehind = 100;      // points behind the car still worth testing
 constexpr float kItemsAhead = 1800;      // points ahead a second's look-ahead can reach
 // What an item met on the way is worth, in points along the hills.
@@ -50,11 +49,11 @@ void LevelPlayer::gatherItems(GameLayer& game, float carX) {
     terrain* ground = game.getGround();
     for (const auto& rocket : *ground->getPowers()) add(rocket.get(), LookAheadItem::Kind::Rocket, 1);
     for (const auto& block : *ground->getBlocks()) add(block.get(), LookAheadItem::Kind::Block, 1);
-    for (const auto& coin : *ground->getCoins()) add(coin.get(), LookAheadItem::Kind::Coin, kCoinHitShrink);
-    for (const auto& coin : game.getSkyCoins()) add(coin.get(), LookAheadItem::Kind::Coin, kCoinHitShrink);
+    for (const auto& coin : *ground->getCoins()) add(coin.get(), LookAheadItem::Kind::Coin, GameLayer::kCoinHitShrink);
+    for (const auto& coin : game.getSkyCoins()) add(coin.get(), LookAheadItem::Kind::Coin, GameLayer::kCoinHitShrink);
 }
 
 float envf(const char* n, float d);
 float LevelPlayer::score(const LookAheadResult& result) {
-    return result.end.x * kPtm + kCoinWorth * result.coins + kRocketWorth * result.rockets;
+    return result.end.x * physics::kPointsPerMetre + kCoinWorth * result.coins + kRocketWorth * result.rockets;
 }

@@ -3,22 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Classes/GameLayer.h"
 #include "Classes/Hero.h"
+#include "Classes/WorldPhysics.h"
 
 namespace {
 
-constexpr float kPtm = 32;                 // points per metre, as everywhere in the game
-constexpr float kGravityY = -7;            // m/s^2, the game's world
-constexpr int kVelocityIterations = 3;     // as the game steps its world
-constexpr int kPositionIterations = 2;
+using physics::kPointsPerMetre;
+
 constexpr float kSubSegmentWidth = 20;     // points: the hill line's half-cosine pieces
 constexpr float kGroundBehind = 200;       // points of ground kept behind the car
 constexpr float kGroundAhead = 2600;       // points a look-ahead may need ahead (1 s at 80 m/s)
 constexpr float kGroundMargin = 3000;      // points built beyond that, so rebuilds are rare
 
 zv::Rect boxAt(b2Vec2 position, zv::Size size) {
-    return zv::Rect(position.x * kPtm - size.width / 2, position.y * kPtm - size.height / 2, size.width, size.height);
+    return zv::Rect(position.x * kPointsPerMetre - size.width / 2, position.y * kPointsPerMetre - size.height / 2,
+                    size.width, size.height);
 }
 
 // The game's speed limits outside the end-of-level catch phase.
@@ -31,7 +30,7 @@ void limitVelocity(b2Body* car) {
 
 }  // namespace
 
-LookAhead::LookAhead() : world_(std::make_unique<b2World>(b2Vec2(0, kGravityY))) {
+LookAhead::LookAhead() : world_(std::make_unique<b2World>(b2Vec2(0, physics::kGravityY))) {
     b2BodyDef def;  // static, at (0, 0)
     ground_ = world_->CreateBody(&def);
 }
@@ -59,7 +58,7 @@ bool LookAhead::slopeRuleHolds(const b2Body& car) const {
     for (const b2ContactEdge* e = car.GetContactList(); e; e = e->next) onGround = onGround || e->contact->IsTouching();
     // Down the slopes, and in the air while falling or over a downhill slope,
     // where the dive lands the car along the slope.
-    const bool downhill = descendingAt(car.GetPosition().x * kPtm);
+    const bool downhill = descendingAt(car.GetPosition().x * kPointsPerMetre);
     return onGround ? downhill : downhill || car.GetLinearVelocity().y < 0;
 }
 
@@ -98,7 +97,7 @@ void LookAhead::buildGround(int firstKey, int lastKey) {
     }
     for (size_t i = 0; i + 1 < line.size(); ++i) {
         b2EdgeShape edge;
-        edge.SetTwoSided(b2Vec2(line[i].x / kPtm, line[i].y / kPtm), b2Vec2(line[i + 1].x / kPtm, line[i + 1].y / kPtm));
+        edge.SetTwoSided(b2Vec2(line[i].x / kPointsPerMetre, line[i].y / kPointsPerMetre), b2Vec2(line[i + 1].x / kPointsPerMetre, line[i + 1].y / kPointsPerMetre));
         b2FixtureDef fixture;
         fixture.shape = &edge;
         ground_->CreateFixture(&fixture);
@@ -107,13 +106,12 @@ void LookAhead::buildGround(int firstKey, int lastKey) {
 
 LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const std::vector<LookAheadItem>& items,
                                 const TouchPlan& plan, int frames) {
-    const float x = start.position.x * kPtm;
+    const float x = start.position.x * kPointsPerMetre;
     coverGround(x - kGroundBehind, x + kGroundAhead);
     // A fresh body each time: no contact of an earlier look-ahead carries over.
     b2Body* car = Hero::createCarShapedBody(world_.get(), nullptr);
     car->SetTransform(start.position, 0);
     car->SetLinearVelocity(start.velocity);
-    const float step = static_cast<float>(GameLayer::physicsStep());
     std::vector<bool> met(items.size(), false);
     LookAheadResult result;
 
@@ -136,8 +134,7 @@ LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const s
                 ++result.blocks;
             }
         }
-        world_->Step(step, kVelocityIterations, kPositionIterations);
-        world_->ClearForces();
+        physics::step(*world_);
         ++steps_;
         box = boxAt(car->GetPosition(), carSize);
         for (size_t i = 0; i < items.size(); ++i) {

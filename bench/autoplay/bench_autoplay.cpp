@@ -5,12 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Classes/WorldPhysics.h"
 #include "app/LevelPlayer.h"
 #include "app/LookAhead.h"
 
 namespace {
 
-constexpr float kPtm = 32;
+using physics::kPointsPerMetre;
 
 /// Hills as the terrain makes them for the tallest profile: steps of 220 to
 /// 420 points, rises of 200 points or more, within the window's height.
@@ -52,11 +53,11 @@ void BM_DriverPerSimulatedSecond(benchmark::State& state) {
         if (x > 40000) x = 2000;
         std::vector<LookAheadItem> items = coins(hill, x, x + 1800);
         for (int i = 0; i < decisions; ++i) {
-            CarState start{b2Vec2(x / kPtm, 400 / kPtm), b2Vec2(12, -2)};
+            CarState start{b2Vec2(x / kPointsPerMetre, 400 / kPointsPerMetre), b2Vec2(12, -2)};
             for (bool held : {true, false})
                 benchmark::DoNotOptimize(lookAhead.play(start, car, items, TouchPlan{held, LevelPlayer::kFirstFrames},
                                                         LevelPlayer::kLookAheadFrames));
-            x += 12 * kPtm * LevelPlayer::kDecisionFrames / 60;
+            x += 12 * kPointsPerMetre * LevelPlayer::kDecisionFrames / 60;
         }
     }
     state.counters["steps_per_simulated_s"] = double(lookAhead.stepsTaken()) / double(state.iterations());

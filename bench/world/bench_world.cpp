@@ -16,6 +16,7 @@
 #include <box2d/box2d.h>
 
 #include "Classes/LevelManager.h"
+#include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
@@ -25,8 +26,6 @@
 namespace {
 
 using namespace zv;
-
-constexpr float kStep = 1.0f / 60;
 
 struct FrameSize {
     const char* name;
@@ -51,13 +50,13 @@ void setUp() {
 
 /// A level-4 terrain scrolled to x = 8,000 at the given zoom.
 struct Level {
-    explicit Level(float zoom) : world(b2Vec2(0, -7)) {
+    explicit Level(float zoom) : world(b2Vec2(0, physics::kGravityY)) {
         srand48(1);
         ground = RefPtr<terrain>::adopt(terrain::create(&world, false));
         ground->setLevel(400, 2);
         ground->setScale(zoom);
         ground->setOffsetX(8000);
-        world.Step(kStep, 3, 2);
+        physics::step(world);
     }
     b2World world;
     RefPtr<terrain> ground;
@@ -65,7 +64,7 @@ struct Level {
 
 void BM_GenerateHillsWithFirstBuild(benchmark::State& state) {
     setUp();
-    b2World world(b2Vec2(0, -7));
+    b2World world(b2Vec2(0, physics::kGravityY));
     long seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -76,7 +75,7 @@ void BM_GenerateHillsWithFirstBuild(benchmark::State& state) {
         state.PauseTiming();
         t.reset();
         AutoreleasePool::shared().drain();
-        world.Step(kStep, 3, 2);  // empties the broad-phase move buffer, as play does
+        physics::step(world);  // empties the broad-phase move buffer, as play does
         state.ResumeTiming();
     }
 }
@@ -90,7 +89,7 @@ void BM_WindowRebuild(benchmark::State& state) {
     terrain* t = level.ground.get();
     for (auto _ : state) {
         state.PauseTiming();
-        level.world.Step(kStep, 3, 2);
+        physics::step(level.world);
         terrain::prevFirstVisibleKey = -2;  // the window "moved": rebuild it
         state.ResumeTiming();
         t->resetHillVertices();
@@ -105,7 +104,8 @@ std::vector<b2Vec2> edgesAt(float zoom) {
     Level level(zoom);
     std::vector<b2Vec2> v;
     for (int i = 0; i < level.ground->edgeVertexCount; ++i)
-        v.emplace_back(level.ground->edgeVertices[i].x / 32, level.ground->edgeVertices[i].y / 32);
+        v.emplace_back(level.ground->edgeVertices[i].x / physics::kPointsPerMetre,
+                       level.ground->edgeVertices[i].y / physics::kPointsPerMetre);
     return v;
 }
 
@@ -124,13 +124,13 @@ void addEdges(b2Body* body, const std::vector<b2Vec2>& v) {
 void BM_Box2DReplaceEdges(benchmark::State& state) {
     setUp();
     const std::vector<b2Vec2> v = edgesAt(state.range(0) / 100.0f);
-    b2World world(b2Vec2(0, -7));
+    b2World world(b2Vec2(0, physics::kGravityY));
     b2BodyDef def;
     b2Body* body = world.CreateBody(&def);
     addEdges(body, v);
     for (auto _ : state) {
         state.PauseTiming();
-        world.Step(kStep, 3, 2);
+        physics::step(world);
         state.ResumeTiming();
         for (b2Fixture* f = body->GetFixtureList(); f;) {
             b2Fixture* next = f->GetNext();
@@ -147,14 +147,14 @@ BENCHMARK(BM_Box2DReplaceEdges)->Arg(100)->Arg(30)->Arg(25)->Unit(benchmark::kMi
 void BM_Box2DCreateEdges(benchmark::State& state) {
     setUp();
     const std::vector<b2Vec2> v = edgesAt(state.range(0) / 100.0f);
-    b2World world(b2Vec2(0, -7));
+    b2World world(b2Vec2(0, physics::kGravityY));
     b2BodyDef def;
     b2Body* body = world.CreateBody(&def);
     for (auto _ : state) {
         state.PauseTiming();
         world.DestroyBody(body);
         body = world.CreateBody(&def);
-        world.Step(kStep, 3, 2);
+        physics::step(world);
         state.ResumeTiming();
         addEdges(body, v);
     }

@@ -13,6 +13,7 @@
 #include "Classes/GameLayer.h"
 #include "Classes/Hero.h"
 #include "Classes/LevelManager.h"
+#include "Classes/WorldPhysics.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Trace.h"
 #include "engine/input/TouchInput.h"
@@ -99,7 +100,7 @@ protected:
 
     /// Puts the car's body at (x, y) points; the next frame moves the sprite there.
     static void placeCar(GameLayer* layer, float x, float y) {
-        layer->getHero()->body->SetTransform(b2Vec2(x / 32, y / 32), 0);
+        layer->getHero()->body->SetTransform(b2Vec2(x / physics::kPointsPerMetre, y / physics::kPointsPerMetre), 0);
     }
 
     static bool timerScheduled(GameLayer* layer) {

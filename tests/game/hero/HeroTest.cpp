@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "Classes/WorldPhysics.h"
 #include "engine/actions/RepeatForever.h"
 #include "tests/game/support/GameTestSupport.h"
 
@@ -18,7 +19,7 @@ class HeroTest : public zv::test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        world = std::make_unique<b2World>(b2Vec2(0, -7));
+        world = std::make_unique<b2World>(b2Vec2(0, physics::kGravityY));
         hero = RefPtr<Hero>::adopt(new Hero());
         ASSERT_TRUE(hero->initWithWorld(world.get()));
     }
@@ -204,7 +205,7 @@ TEST_F(HeroTest, SeveralRocketsInOneFrameEachCount) {
 }
 
 TEST_F(HeroTest, DivePushesDownAndForwardForOneStep) {
-    b2World plain(b2Vec2(0, -7));
+    b2World plain(b2Vec2(0, physics::kGravityY));
     RefPtr<Hero> control = RefPtr<Hero>::adopt(new Hero());
     ASSERT_TRUE(control->initWithWorld(&plain));
     for (Hero* h : {hero.get(), control.get()}) {

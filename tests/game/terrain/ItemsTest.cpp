@@ -2,6 +2,7 @@
 // and the coins made by the strip rebuild.
 #include <cmath>
 
+#include "Classes/WorldPhysics.h"
 #include "engine/actions/RepeatForever.h"
 #include "tests/game/terrain/TerrainTestSupport.h"
 
@@ -34,7 +35,7 @@ long seedWhereBlockMeetsCoins(int level, int length, int items, int units, bool 
     for (long seed = 1; seed < 200; ++seed) {
         LevelManager::sharedLevelManager()->setCurLevel(level);
         srand48(seed);
-        b2World w(b2Vec2(0, -7));
+        b2World w(b2Vec2(0, physics::kGravityY));
         RefPtr<terrain> t = RefPtr<terrain>::adopt(terrain::create(&w, false));
         t->setLevel(length, items);
         if (rises(firstStepReaching(t.get(), units)) == want) return seed;

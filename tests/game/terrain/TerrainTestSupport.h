@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "Classes/LevelManager.h"
+#include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
 #include "tests/game/support/GameTestSupport.h"
 
@@ -30,7 +31,7 @@ class TerrainTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        world = std::make_unique<b2World>(b2Vec2(0, -7));
+        world = std::make_unique<b2World>(b2Vec2(0, physics::kGravityY));
     }
     void TearDown() override {
         ground.reset();

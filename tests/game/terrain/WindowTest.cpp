@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Classes/PhysicsDebugDraw.h"
+#include "Classes/WorldPhysics.h"
 #include "tests/game/terrain/TerrainTestSupport.h"
 
 namespace {
@@ -89,8 +90,9 @@ TEST_F(TerrainTest, FirstBuildCoversKeyZeroToOneAndThreeQuarterWindows) {
         ASSERT_EQ(f->GetType(), b2Shape::e_edge);
         auto* edge = static_cast<b2EdgeShape*>(f->GetShape());
         const int e = t->edgeVertexCount - 2 - i;
-        EXPECT_EQ(edge->m_vertex1, b2Vec2(t->edgeVertices[e].x / 32, t->edgeVertices[e].y / 32));
-        EXPECT_EQ(edge->m_vertex2, b2Vec2(t->edgeVertices[e + 1].x / 32, t->edgeVertices[e + 1].y / 32));
+        const zv::Vec2 a = t->edgeVertices[e], b = t->edgeVertices[e + 1];
+        EXPECT_EQ(edge->m_vertex1, b2Vec2(a.x / physics::kPointsPerMetre, a.y / physics::kPointsPerMetre));
+        EXPECT_EQ(edge->m_vertex2, b2Vec2(b.x / physics::kPointsPerMetre, b.y / physics::kPointsPerMetre));
         EXPECT_FLOAT_EQ(f->GetFriction(), 0.2f);
         EXPECT_EQ(f->GetRestitution(), 0);
         EXPECT_EQ(f->GetDensity(), 0);

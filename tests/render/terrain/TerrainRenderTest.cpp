@@ -11,6 +11,7 @@
 #include <box2d/box2d.h>
 
 #include "Classes/LevelManager.h"
+#include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
 #include "engine/nodes/Scene.h"
 #include "tests/render/support/RenderTestSupport.h"
@@ -35,7 +36,7 @@ protected:
                                       static_cast<uint8_t>(c.b), 255};
                    }));
         terrain::resetProcessWideState();
-        world = std::make_unique<b2World>(b2Vec2(0, -7));
+        world = std::make_unique<b2World>(b2Vec2(0, physics::kGravityY));
         LevelManager::sharedLevelManager()->setCurLevel(0);
         srand48(2024);
         ground = RefPtr<terrain>::adopt(terrain::create(world.get(), false));
