@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "engine/base/Log.h"
 
@@ -64,16 +65,34 @@ bool makeDirectories(const std::string& path, unsigned mode) {
     return errno == EEXIST;
 }
 
-std::string bundledAssets() {
+namespace {
+
+/// The first of `relatives` (to the executable's directory) that `exists`; "" if none.
+std::string besideExecutable(std::initializer_list<std::string> relatives, bool (*exists)(const std::string&)) {
     char* base = SDL_GetBasePath();
     if (!base) return "";
     std::string bin = withoutTrailingSlashes(base);
     SDL_free(base);
-    for (const char* relative : {"/../share/zoomvale/assets", "/../assets"}) {
+    for (const std::string& relative : relatives) {
         std::string candidate = bin + relative;
-        if (isDirectory(candidate)) return candidate;
+        if (exists(candidate)) return candidate;
     }
     return "";
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string bundledAssets() { return besideExecutable({"/../share/zoomvale/assets", "/../assets"}, isDirectory); }
+
+std::string bundledIcon(const std::string& appId) {
+    // 128 px: sharp in task bars and switchers, and a small X property.
+    std::string icon = "/icons/hicolor/128x128/apps/" + appId + ".png";
+    return besideExecutable({"/../share" + icon, "/.." + icon}, isRegularFile);
 }
 
 }  // namespace paths

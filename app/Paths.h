@@ -24,5 +24,9 @@ bool isDirectory(const std::string& path);
 /// can be moved): `<bin>/../share/zoomvale/assets` when installed,
 /// `<build>/assets` in a build tree. "" when neither exists.
 std::string bundledAssets();
+/// The window icon drawn by the asset generator for `appId`, found the same
+/// way in the hicolor icon theme's layout: `<bin>/../share/icons/...` when
+/// installed, `<build>/icons/...` in a build tree. "" when neither exists.
+std::string bundledIcon(const std::string& appId);
 
 }  // namespace paths

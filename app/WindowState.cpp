@@ -111,10 +111,12 @@ bool parse(const std::string& text, const std::string& fileName, Placement& out,
 }
 
 std::string format(const Placement& p) {
+    auto position = [](int v) { return std::to_string(std::clamp(v, -kMaxSide, kMaxSide)); };
+    auto side = [](int v) { return std::to_string(std::clamp(v, kMinSide, kMaxSide)); };
     std::string text = "# Zoomvale's window, written when it closes\n";
     if (p.x != Placement::kCentred && p.y != Placement::kCentred)
-        text += "x=" + std::to_string(p.x) + "\ny=" + std::to_string(p.y) + "\n";
-    text += "width=" + std::to_string(p.width) + "\nheight=" + std::to_string(p.height) + "\n";
+        text += "x=" + position(p.x) + "\ny=" + position(p.y) + "\n";
+    text += "width=" + side(p.width) + "\nheight=" + side(p.height) + "\n";
     text += std::string("fullscreen=") + (p.fullscreen ? "1" : "0") + "\n";
     return text;
 }

@@ -21,13 +21,20 @@ using Placement = zv::GLSurface::Placement;
 /// The smallest and largest remembered side, in screen pixels.
 constexpr int kMinSide = 160;
 constexpr int kMaxSide = 16384;
+/// The smallest window the player can make: half the 800 x 480 design size,
+/// where the menus still read. Inside the remembered range, so every window
+/// the player leaves comes back.
+constexpr int kMinWindowWidth = 400;
+constexpr int kMinWindowHeight = 240;
+static_assert(kMinWindowWidth >= kMinSide && kMinWindowHeight >= kMinSide, "a window's minimum must be rememberable");
 /// How much of the window must be on one display to count as on screen.
 constexpr int kMinVisible = 64;
 
 /// Reads `text` (from `fileName`, for messages). False with a message that
 /// names the file, the line and the reason; `out` is only changed on success.
 bool parse(const std::string& text, const std::string& fileName, Placement& out, std::string& error);
-/// The file's text for `placement`.
+/// The file's text for `placement`, each value brought into the range that
+/// `parse` accepts (a window manager may have ignored the minimum size).
 std::string format(const Placement& placement);
 /// True when at least kMinVisible x kMinVisible pixels of the window lie on
 /// one of `displays` (a centred window always is). No displays known: true.

@@ -24,10 +24,14 @@
 #include "engine/render/TextureCache.h"
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/desktop/GLSurface.h"
+#include "engine/platform/desktop/WindowIdentity.h"
 #include "jni/Launcher.h"
 
 #ifndef ZV_VERSION
 #define ZV_VERSION "unknown"
+#endif
+#ifndef ZV_APP_ID
+#error "ZV_APP_ID (the desktop's name for the game, as its menu entry has it) comes from the build"
 #endif
 
 namespace {
@@ -188,6 +192,8 @@ int main(int argc, char** argv) {
     }
     if (options.seeded) srand48(options.seed);
 
+    // Docks match the window with the menu entry by this name.
+    if (!options.headless) zv::window_identity::setApplicationId(ZV_APP_ID);
     // No display is found before anything else of the window is tried.
     if (!zv::GLSurface::startVideo(options.headless, &error)) return fail(kExitCannotStart, error);
     std::string stateDir = options.headless ? "" : paths::stateDirectory();
@@ -201,11 +207,18 @@ int main(int argc, char** argv) {
     surfaceOptions.x = placement.x;
     surfaceOptions.y = placement.y;
     surfaceOptions.fullscreen = placement.fullscreen;
+    surfaceOptions.minWidth = window_state::kMinWindowWidth;
+    surfaceOptions.minHeight = window_state::kMinWindowHeight;
     surfaceOptions.headless = options.headless;
     surfaceOptions.vsync = !options.headless;
     bool opened = surface.open(surfaceOptions, &error);
     zv::GLSurface::stopVideo();  // the surface holds video on its own
     if (!opened) return fail(kExitCannotStart, "cannot open the surface: " + error);
+    if (!options.headless) {
+        std::string icon = paths::bundledIcon(ZV_APP_ID), iconError;
+        if (icon.empty()) zv::Log::warning("no window icon beside the executable; the window has the desktop's default");
+        else if (!zv::window_identity::setIcon(surface, icon, &iconError)) zv::Log::warning(iconError);
+    }
 
     // A window shows the whole picture whatever its shape; the device and
     // headless runs keep the game's no-border policy.

@@ -74,6 +74,29 @@ TEST_F(WindowStateFile, SavedPlacementsComeBackAndNoTemporaryFileIsLeft) {
     EXPECT_NE(warning.find("off every display"), std::string::npos) << warning;
 }
 
+TEST_F(WindowStateFile, AWindowOutsideTheRememberedRangeIsSavedInsideIt) {
+    // Without a window manager nothing enforces the window's minimum size.
+    struct Case {
+        Placement window;
+        Placement saved;
+    } cases[] = {
+        {{10, 20, 300, 100, false}, {10, 20, 300, window_state::kMinSide, false}},
+        {{-99999, 99999, 99999, 5, true},
+         {-window_state::kMaxSide, window_state::kMaxSide, window_state::kMaxSide, window_state::kMinSide, true}},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir + "/window.ini", error;
+        ASSERT_TRUE(window_state::save(path, c.window, error)) << error;
+        Placement back;
+        ASSERT_TRUE(window_state::parse(read("window.ini"), "window.ini", back, error)) << error;
+        EXPECT_EQ(back.x, c.saved.x);
+        EXPECT_EQ(back.y, c.saved.y);
+        EXPECT_EQ(back.width, c.saved.width);
+        EXPECT_EQ(back.height, c.saved.height);
+        EXPECT_EQ(back.fullscreen, c.saved.fullscreen);
+    }
+}
+
 TEST_F(WindowStateFile, DamagedFilesFallBackToTheDefaultWithOneLineNamingTheProblem) {
     struct Case {
         const char* text;

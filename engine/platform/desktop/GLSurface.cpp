@@ -104,6 +104,8 @@ bool GLSurface::open(const Options& options, std::string* error) {
     int y = options.y == Placement::kCentred ? int(SDL_WINDOWPOS_CENTERED) : options.y;
     impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.widthPixels, options.heightPixels, flags);
     if (!impl_->window) return failWith("cannot open a window");
+    if (!options.headless && options.minWidth > 0 && options.minHeight > 0)
+        SDL_SetWindowMinimumSize(impl_->window, options.minWidth, options.minHeight);
     if (options.fullscreen && !options.headless) setFullscreen(true);
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) return failWith("cannot create an OpenGL ES 2.0 context");

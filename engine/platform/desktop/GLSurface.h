@@ -31,6 +31,10 @@ public:
         bool fullscreen = false;      ///< open in desktop full screen
         bool headless = false;   ///< offscreen video driver, no window shown
         bool resizable = true;
+        /// The smallest size a window may be given, in screen coordinates
+        /// (0: no minimum); a smaller requested size opens at this one.
+        int minWidth = 0;
+        int minHeight = 0;
         bool vsync = true;
         std::string title = "Zoomvale";
     };
