@@ -12,6 +12,8 @@ if(NOT DEFINED ENV{JAVA_HOME} AND NOT JAVA_HOME)
 endif()
 find_package(JNI REQUIRED COMPONENTS JVM)
 find_package(box2d REQUIRED)
+# The desktop host asks the X server whether a window manager runs.
+find_package(X11 REQUIRED)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)

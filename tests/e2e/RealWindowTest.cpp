@@ -1,7 +1,9 @@
 // The installed game in a real X window (Xvfb), played with xdotool as a
-// player would: the play item, a level, a held button, Escape, Alt+Enter
-// twice, the window's close button; then a second start opens at the size
-// the first one left. Skipped, saying why, where Xvfb cannot start.
+// player would: the play item, a level, a held button, Escape, F11 and
+// Alt+Enter with no window manager, the window's close button; then a second
+// start opens at the size the first one left. Under a window manager
+// (openbox), a window moved and closed reopens where it was, start after
+// start. Skipped, saying why, where Xvfb cannot start.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,12 +22,14 @@
 #include "tests/e2e/support/NodeTree.h"
 #include "tests/e2e/support/Process.h"
 #include "tests/e2e/support/WindowClose.h"
+#include "tests/e2e/support/X11Window.h"
 
 namespace {
 
 
 const std::string kGame = std::string(ZV_TEST_PREFIX) + "/bin/zoomvale";
 constexpr int kWidth = 1024, kHeight = 768;  // a 4:3 window: letterboxed, bars above and below
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;  // 5:4: full screen has bars above and below
 
 bool waitFor(const std::function<bool()>& done, double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -74,7 +78,8 @@ protected:
         dir = temp->path();
         // -displayfd: Xvfb picks a free display number itself, so it never
         // clashes with another X server on the machine, and says which.
-        xvfb.emplace(std::vector<std::string>{XVFB, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
+        xvfb.emplace(std::vector<std::string>{XVFB, "-displayfd", "3", "-screen", "0",
+                                              std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
                                               "tcp", "-noreset"},
                      process::environment({}), dir + "/xvfb", dir + "/display");
         int exited = -1;
@@ -93,7 +98,27 @@ protected:
     }
     void TearDown() override {
         game.reset();
+        windowManager.reset();
         xvfb.reset();
+    }
+
+    /// Starts openbox on the display; false (with the reason in `why`) when
+    /// it is not installed or does not announce itself.
+    bool startWindowManager(std::string& why) {
+        if (std::string(OPENBOX).find("NOTFOUND") != std::string::npos) {
+            why = "openbox is not installed (./run installs it)";
+            return false;
+        }
+        windowManager.emplace(std::vector<std::string>{OPENBOX, "--sm-disable"}, env, dir + "/openbox");
+        if (waitFor([&] { return x11_window::hasWindowManager(display); }, 15)) return true;
+        why = "openbox did not start: " + windowManager->err();
+        return false;
+    }
+
+    std::pair<int, int> windowPosition() {
+        int x = -1, y = -1;
+        x11_window::position(display, std::stoul(window), x, y);
+        return {x, y};
     }
 
     /// Starts the installed game with `extra` options, a script that dumps the
@@ -163,7 +188,7 @@ protected:
     std::unique_ptr<e2e::TempDir> temp;
     std::string dir, display, window;
     std::vector<std::string> env;
-    std::optional<process::Child> xvfb, game;
+    std::optional<process::Child> xvfb, windowManager, game;
 };
 
 TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize) {
@@ -171,6 +196,20 @@ TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize
 
     int home = waitForEvent("scene", "class", "HomeLayer", 0);
     ASSERT_GE(home, 0) << game->err();
+
+    // Docks group the window with its menu entry by the window's class.
+    x11_window::WindowClass wmClass = x11_window::windowClass(display, std::stoul(window));
+    EXPECT_EQ(wmClass.className, ZV_APP_ID);
+    EXPECT_EQ(wmClass.name, ZV_APP_ID);
+    std::string entry = process::readFile(std::string(ZV_TEST_PREFIX) + "/share/applications/" ZV_APP_ID ".desktop");
+    EXPECT_NE(entry.find("\nStartupWMClass=" + wmClass.className + "\n"), std::string::npos) << entry;
+    // The generated icon: rounded corners (clear) around an opaque picture.
+    x11_window::Icon icon = x11_window::icon(display, std::stoul(window));
+    ASSERT_EQ(icon.width, 128) << "no icon on the window";
+    ASSERT_EQ(icon.height, 128);
+    EXPECT_LT(icon.argb.front() >> 24, 0x40u);
+    EXPECT_EQ(icon.argb[64 * 128 + 64] >> 24, 0xffu);
+
     std::optional<node_tree::Point> play = waitForNode("Menu/play.png", home);
     ASSERT_TRUE(play) << "no play item on the home screen";
     click(*play);
@@ -201,11 +240,26 @@ TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize
     ASSERT_GE(back, 0) << summary(readTrace(tracePath()));
     EXPECT_GT(homeAgain, back) << summary(readTrace(tracePath()));
 
-    ASSERT_EQ(xdotool({"key", "--window", window, "alt+Return"}).status, 0);
+    // No window manager here: full screen must still show the whole picture,
+    // edge to edge across the screen, with bars above and below.
+    ASSERT_EQ(xdotool({"key", "--window", window, "F11"}).status, 0);
     int full = waitForEvent("window", "op", "fullscreen", homeAgain);
+    ASSERT_GE(full, 0) << summary(readTrace(tracePath()));
+    const int bar = (kScreenHeight - kScreenWidth * 480 / 800) / 2;
+    x11_window::Screen shown;
+    auto wholePicture = [&] {
+        shown = x11_window::screen(display);
+        if (shown.width != kScreenWidth || shown.height != kScreenHeight) return false;
+        for (int y : {bar + 8, kScreenHeight / 2, kScreenHeight - bar - 8})
+            for (int x : {2, kScreenWidth / 2, kScreenWidth - 3})
+                if (shown.at(x, y) == 0) return false;
+        return shown.at(kScreenWidth / 2, bar / 2) == 0 && shown.at(kScreenWidth / 2, kScreenHeight - bar / 2) == 0;
+    };
+    EXPECT_TRUE(waitFor(wholePicture, 10))
+        << "the picture does not fill the screen's width: corners " << std::hex << shown.at(2, bar + 8) << " "
+        << shown.at(kScreenWidth - 3, kScreenHeight - bar - 8) << "; " << xdotool({"getwindowgeometry", window}).out;
     ASSERT_EQ(xdotool({"key", "--window", window, "alt+Return"}).status, 0);
     int windowed = waitForEvent("window", "op", "windowed", full);
-    ASSERT_GE(full, 0) << summary(readTrace(tracePath()));
     ASSERT_GE(windowed, 0) << summary(readTrace(tracePath()));
 
     ASSERT_TRUE(closeWindow());
@@ -235,6 +289,41 @@ TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize
     ASSERT_TRUE(closeWindow());
     EXPECT_EQ(game->wait(20), 0) << game->err();
     EXPECT_EQ(game->err().find("window opens at 800x480"), std::string::npos) << game->err();
+}
+
+TEST_F(RealWindow, UnderAWindowManagerTheWindowReopensWhereItWasMovedTo) {
+    std::string why;
+    if (!startWindowManager(why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(startGame({"--size", "640x400"})) << game->err();
+    ASSERT_GE(waitForEvent("scene", "class", "HomeLayer", 0), 0) << game->err();
+    std::pair<int, int> opened = windowPosition();
+    // The window manager takes the frame's corner; the contents sit inside it.
+    ASSERT_EQ(xdotool({"windowmove", window, "300", "200"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return windowPosition() != opened; }, 10)) << "the window did not move";
+    // The window manager keeps the window at its minimum size.
+    ASSERT_EQ(xdotool({"windowsize", window, "300", "100"}).status, 0);
+    std::string geometry;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            geometry = xdotool({"getwindowgeometry", window}).out;
+            return geometry.find("Geometry: 400x240") != std::string::npos;
+        },
+        10))
+        << geometry;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the game has seen the move
+    std::pair<int, int> left = windowPosition();
+    ASSERT_TRUE(closeWindow());
+    ASSERT_EQ(game->wait(20), 0) << game->err();
+
+    for (int start : {2, 3}) {
+        ASSERT_TRUE(startGame({})) << game->err();
+        std::pair<int, int> at;
+        waitFor([&] { return (at = windowPosition()) == left; }, 10);
+        EXPECT_EQ(at, left) << "start " << start << " opened elsewhere; window.ini:\n"
+                            << process::readFile(dir + "/state/zoomvale/window.ini");
+        ASSERT_TRUE(closeWindow());
+        ASSERT_EQ(game->wait(20), 0) << game->err();
+    }
 }
 
 }  // namespace

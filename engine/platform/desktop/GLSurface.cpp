@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/platform/desktop/WindowManagerProbe.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Screenshot.h"
@@ -14,9 +15,14 @@ struct GLSurface::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
+    /// Full screen made by covering the display ourselves, with no window
+    /// manager to act on SDL's request.
+    bool fullscreenByHand = false;
     bool headless = false;
-    /// The window's place before it went full screen, which SDL2 does not tell.
+    /// The window's place before it went full screen, which SDL2 does not
+    /// tell, and its frame's left and top borders then.
     Placement windowed;
+    int windowedLeft = 0, windowedTop = 0;
 };
 
 namespace {
@@ -159,19 +165,51 @@ void GLSurface::swap() {
     if (impl_->headless) glFinish();
 }
 
+namespace {
+
+/// The frame's left and top borders (the window manager's decorations); 0 without any.
+void frameBorders(SDL_Window* window, int& left, int& top) {
+    int bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) left = top = 0;
+}
+
+}  // namespace
+
 void GLSurface::setFullscreen(bool on) {
     if (!impl_ || !impl_->window || on == impl_->fullscreen) return;
-    Placement before = placement();
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
-    impl_->fullscreen = on;
+    SDL_Window* window = impl_->window;
     if (on) {
+        Placement before = placement();
+        int left = 0, top = 0;
+        frameBorders(window, left, top);
+        if (impl_->headless || isWindowManaged(window)) {
+            if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        } else {
+            // Nobody would act on SDL's request: the window would keep its
+            // size while the game drew for the display's, showing a corner.
+            int display = SDL_GetWindowDisplayIndex(window);
+            SDL_Rect bounds;
+            if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_RaiseWindow(window);
+            impl_->fullscreenByHand = true;
+        }
         impl_->windowed = before;
-    } else {
-        // Not every window manager (nor SDL's offscreen driver) gives the old size back.
-        const Placement& w = impl_->windowed;
-        SDL_SetWindowSize(impl_->window, w.width, w.height);
-        if (w.x != Placement::kCentred && w.y != Placement::kCentred) SDL_SetWindowPosition(impl_->window, w.x, w.y);
+        impl_->windowedLeft = left;
+        impl_->windowedTop = top;
+        impl_->fullscreen = true;
+        return;
     }
+    if (!impl_->fullscreenByHand && SDL_SetWindowFullscreen(window, 0) != 0) return;
+    impl_->fullscreen = false;
+    impl_->fullscreenByHand = false;
+    // Not every window manager (nor SDL's offscreen driver) gives the old size back.
+    const Placement& w = impl_->windowed;
+    SDL_SetWindowSize(window, w.width, w.height);
+    // SDL places a moved window by its contents, the frame's borders beyond them.
+    if (w.x != Placement::kCentred && w.y != Placement::kCentred)
+        SDL_SetWindowPosition(window, w.x + impl_->windowedLeft, w.y + impl_->windowedTop);
 }
 
 GLSurface::Placement GLSurface::placement() const {
@@ -184,6 +222,13 @@ GLSurface::Placement GLSurface::placement() const {
     Placement p;
     SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
     SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+    // SDL tells where the window's contents are, but a new window is placed
+    // by its frame's corner (X11's default gravity): the frame's corner is
+    // what comes back, or each start would open a title bar lower.
+    int left = 0, top = 0;
+    frameBorders(impl_->window, left, top);
+    p.x -= left;
+    p.y -= top;
     return p;
 }
 

@@ -10,7 +10,10 @@ namespace zv {
 class GLSurface {
 public:
     /// Where a window is and how large, in screen coordinates (pixels on
-    /// most desktops): what the window remembers between starts.
+    /// most desktops): what the window remembers between starts. The
+    /// position is the top-left corner of the window's frame (the window
+    /// manager's title bar and borders; the contents' corner without them),
+    /// the size its contents'.
     struct Placement {
         static constexpr int kCentred = -0x7fffffff;  ///< no position: centred on the first display
         int x = kCentred;
@@ -26,7 +29,7 @@ public:
     struct Options {
         int widthPixels = 800;
         int heightPixels = 480;
-        int x = Placement::kCentred;  ///< window position, screen coordinates
+        int x = Placement::kCentred;  ///< window (frame) position, screen coordinates
         int y = Placement::kCentred;
         bool fullscreen = false;      ///< open in desktop full screen
         bool headless = false;   ///< offscreen video driver, no window shown
@@ -63,6 +66,8 @@ public:
     int heightPixels() const;
     /// Presents the frame.
     void swap();
+    /// Desktop full screen, or back to the window's place. Without a window
+    /// manager to act on it, the window itself is made to cover its display.
     void setFullscreen(bool on);
     bool isFullscreen() const;
     /// The window's place and size (its windowed one while full screen), to
