@@ -9,6 +9,7 @@
 #include "Classes/HomeLayer.h"
 #include "Classes/LevelManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/EngineConfig.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "bridge/ServiceBridge.h"
@@ -18,11 +19,7 @@ const tagResource smallResource = {zv::Size(480, 320), "iphone"};
 const tagResource mediumResource = {zv::Size(800, 480), "ipad"};
 const tagResource largeResource = {zv::Size(1024, 768), "ipadhd"};
 const tagResource xlargeResource = {zv::Size(2048, 1536), "HD"};
-const zv::Size designResolutionSize(800, 480);
-
-namespace {
-constexpr double kFrameInterval = 1.0 / 60.0;  // seconds
-}
+const zv::Size designResolutionSize(zv::kDesignWidth, zv::kDesignHeight);
 
 GameApplication::~GameApplication() { zv::AudioEngine::shared().end(); }
 
@@ -61,7 +58,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     // The home scene loads artwork, so the set is chosen before it is built.
     zv::FileUtils::shared().setResourceDirectory(resource.directory);
     director.setContentScaleFactor(contentScaleOf(resource));
-    director.setAnimationInterval(kFrameInterval);
+    director.setAnimationInterval(zv::kDefaultAnimationInterval);
 
     zv::Scene* home = HomeLayer::scene();
     zv::AudioEngine::shared().playEffect("backloop.mp3", true);

@@ -1,33 +1,22 @@
 #include "app/Options.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <functional>
 #include <map>
 
 #include "app/MessageText.h"
+#include "app/NumberText.h"
+#include "engine/platform/desktop/GLSurface.h"
 
 namespace {
 
-constexpr int kMaxSurfaceSide = 16384;  // pixels
 constexpr int kLevelCount = 30;  // level indexes 0..29, as LevelManager counts them
-
-bool toLong(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end) return false;
-    out = value;
-    return true;
-}
 
 bool toSize(const std::string& text, int& w, int& h) {
     size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
     long a = 0, b = 0;
-    if (!toLong(text.substr(0, x), a) || !toLong(text.substr(x + 1), b)) return false;
-    if (a < 1 || b < 1 || a > kMaxSurfaceSide || b > kMaxSurfaceSide) return false;
+    if (!readWholeNumber(text.substr(0, x), a) || !readWholeNumber(text.substr(x + 1), b)) return false;
+    if (a < 1 || b < 1 || a > zv::GLSurface::kMaxSide || b > zv::GLSurface::kMaxSide) return false;
     w = int(a);
     h = int(b);
     return true;
@@ -78,17 +67,17 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         {"--assets", {"a directory", [&](const std::string& v) { o.assets = v; return !v.empty(); }}},
         {"--frames", {"a whole number of frames, 1 or more", [&](const std::string& v) {
              long n = 0;
-             if (!toLong(v, n) || n < 1) return false;
+             if (!readWholeNumber(v, n) || n < 1) return false;
              o.frames = static_cast<unsigned long>(n);
              return true;
          }}},
         {"--seed", {"a whole number", [&](const std::string& v) {
-             o.seeded = toLong(v, o.seed);
+             o.seeded = readWholeNumber(v, o.seed);
              return o.seeded;
          }}},
         {"--level", {"a level index 0..29", [&](const std::string& v) {
              long n = 0;
-             if (!toLong(v, n) || n < 0 || n >= kLevelCount) return false;
+             if (!readWholeNumber(v, n) || n < 0 || n >= kLevelCount) return false;
              o.level = int(n);
              return true;
          }}},

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/base/EngineConfig.h"
+
 /// The command line of the zoomvale executable.
 struct Options {
     /// How the 800 x 480 picture fits the surface.
@@ -10,8 +12,8 @@ struct Options {
         Letterbox,  ///< the whole picture, bars on one pair of sides
         Crop,       ///< the device's no-border policy: filled, one pair of sides cut off
     };
-    int width = 800;             ///< surface width, pixels
-    int height = 480;            ///< surface height, pixels
+    int width = int(zv::kDesignWidth);    ///< surface width, pixels
+    int height = int(zv::kDesignHeight);  ///< surface height, pixels
     bool sizeGiven = false;      ///< --size was given (it beats the remembered window)
     Fit fit = Fit::Default;
     std::string dataDir;         ///< "" = the user's data directory

@@ -5,18 +5,18 @@
 #include <unistd.h>    // read, access
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "app/MessageText.h"
+#include "app/NumberText.h"
 #include "engine/base/Trace.h"
+#include "engine/platform/desktop/GLSurface.h"
 
 namespace {
 
 constexpr int kTapTouchId = 0;
-constexpr int kMaxSurfaceSide = 16384;     // pixels
+constexpr long kMaxTouchId = 1000000;
 constexpr double kTimeTolerance = 1e-9;    // seconds
 constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
 
@@ -47,127 +47,135 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool toNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno || *end || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+// One line being parsed: the trimmed text, its words (the first is the
+// verb), and the reason when it is refused.
+struct Line {
+    const std::string& text;
+    std::vector<std::string> words;
+    std::string why;
 
-bool toInt(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end) return false;
-    out = v;
-    return true;
-}
-
-// Checks one non-empty line; false with the reason.
-bool parseLine(const std::string& line, ScriptCommand& c, std::string& why) {
-    std::vector<std::string> w = words(line);
-    const std::string& verb = w[0];
-    auto arity = [&](size_t n, const char* form) {
-        if (w.size() == n + 1) return true;
-        why = std::string(w.size() <= n ? "too few" : "too many") + " arguments: expected \"" + form + "\"";
+    bool refuse(const std::string& reason) {
+        why = reason;
         return false;
-    };
-    auto point = [&](size_t at, float& x, float& y) {
+    }
+    /// Exactly n arguments after the verb.
+    bool arity(size_t n, const std::string& form) {
+        if (words.size() == n + 1) return true;
+        return refuse(std::string(words.size() <= n ? "too few" : "too many") + " arguments: expected \"" + form + "\"");
+    }
+    /// Words at and after `at` as a position in window points.
+    bool point(size_t at, float& x, float& y) {
         double a = 0, b = 0;
-        if (!toNumber(w[at], a) || !toNumber(w[at + 1], b)) {
-            why = quoted(w[at] + " " + w[at + 1]) + " is not a position X Y in window points";
-            return false;
-        }
+        if (!readNumber(words[at], a) || !readNumber(words[at + 1], b))
+            return refuse(quoted(words[at] + " " + words[at + 1]) + " is not a position X Y in window points");
         x = float(a);
         y = float(b);
         return true;
-    };
-    if (verb == "wait") {
-        if (w.size() != 2) {
-            why = "expected \"wait N\" (frames) or \"wait Ns\" (seconds)";
-            return false;
-        }
-        const std::string& arg = w[1];
-        if (!arg.empty() && arg.back() == 's') {
-            double s = 0;
-            if (!toNumber(arg.substr(0, arg.size() - 1), s) || s < 0) {
-                why = quoted(arg) + " is not a number of seconds, e.g. 1.5s";
-                return false;
-            }
-            c.kind = Kind::WaitSeconds;
-            c.seconds = s;
-            return true;
-        }
-        long n = 0;
-        if (!toInt(arg, n) || n < 0) {
-            why = quoted(arg) + " is not a whole number of frames (or seconds, e.g. 2s)";
-            return false;
-        }
-        c.kind = Kind::WaitFrames;
-        c.frames = static_cast<unsigned long>(n);
+    }
+};
+
+bool parseWait(Line& l, ScriptCommand& c) {
+    if (l.words.size() != 2) return l.refuse("expected \"wait N\" (frames) or \"wait Ns\" (seconds)");
+    const std::string& arg = l.words[1];
+    if (arg.back() == 's') {
+        double s = 0;
+        if (!readNumber(arg.substr(0, arg.size() - 1), s) || s < 0)
+            return l.refuse(quoted(arg) + " is not a number of seconds, e.g. 1.5s");
+        c.kind = Kind::WaitSeconds;
+        c.seconds = s;
         return true;
     }
-    if (verb == "touch") {
-        if (!arity(4, "touch down|up|cancel ID X Y")) return false;
-        if (w[1] == "down") c.kind = Kind::TouchDown;
-        else if (w[1] == "up") c.kind = Kind::TouchUp;
-        else if (w[1] == "cancel") c.kind = Kind::TouchCancel;
-        else {
-            why = quoted(w[1]) + " is not down, up or cancel";
-            return false;
-        }
-        long id = 0;
-        if (!toInt(w[2], id) || id < 0 || id > 1000000) {
-            why = quoted(w[2]) + " is not a touch id (a whole number, 0 or more)";
-            return false;
-        }
-        c.id = int(id);
-        return point(3, c.x, c.y);
+    long n = 0;
+    if (!readWholeNumber(arg, n) || n < 0)
+        return l.refuse(quoted(arg) + " is not a whole number of frames (or seconds, e.g. 2s)");
+    c.kind = Kind::WaitFrames;
+    c.frames = static_cast<unsigned long>(n);
+    return true;
+}
+
+bool parseTouch(Line& l, ScriptCommand& c) {
+    if (!l.arity(4, "touch down|up|cancel ID X Y")) return false;
+    const std::string& phase = l.words[1];
+    if (phase == "down") c.kind = Kind::TouchDown;
+    else if (phase == "up") c.kind = Kind::TouchUp;
+    else if (phase == "cancel") c.kind = Kind::TouchCancel;
+    else return l.refuse(quoted(phase) + " is not down, up or cancel");
+    long id = 0;
+    if (!readWholeNumber(l.words[2], id) || id < 0 || id > kMaxTouchId)
+        return l.refuse(quoted(l.words[2]) + " is not a touch id (a whole number, 0 or more)");
+    c.id = int(id);
+    return l.point(3, c.x, c.y);
+}
+
+bool parseTap(Line& l, ScriptCommand& c) {
+    if (!l.arity(2, "tap X Y")) return false;
+    c.kind = Kind::Tap;
+    c.id = kTapTouchId;
+    return l.point(1, c.x, c.y);
+}
+
+bool parseSurface(Line& l, ScriptCommand& c) {
+    if (!l.arity(2, "surface W H")) return false;
+    constexpr long kMaxSide = zv::GLSurface::kMaxSide;
+    long w = 0, h = 0;
+    if (!readWholeNumber(l.words[1], w) || !readWholeNumber(l.words[2], h) || w < 1 || h < 1 || w > kMaxSide ||
+        h > kMaxSide)
+        return l.refuse(quoted(l.words[1] + " " + l.words[2]) + " is not a surface size W H in pixels");
+    c.kind = Kind::Surface;
+    c.width = int(w);
+    c.height = int(h);
+    return true;
+}
+
+bool parseScreenshot(Line& l, ScriptCommand& c) {
+    // The file name is the rest of the line, so it may hold blanks.
+    std::string rest = trim(l.text.substr(l.words[0].size()));
+    if (rest.empty()) return l.refuse("too few arguments: expected \"screenshot FILE\"");
+    c.kind = Kind::Screenshot;
+    c.path = rest;
+    return true;
+}
+
+/// A verb that takes no arguments.
+template <Kind kind>
+bool parseBare(Line& l, ScriptCommand& c) {
+    if (!l.arity(0, l.words[0])) return false;
+    c.kind = kind;
+    return true;
+}
+
+struct Verb {
+    const char* name;
+    bool (*parse)(Line&, ScriptCommand&);
+};
+
+// In the order the unknown-command message lists them.
+constexpr Verb kVerbs[] = {
+    {"wait", parseWait},
+    {"touch", parseTouch},
+    {"tap", parseTap},
+    {"back", parseBare<Kind::Back>},
+    {"background", parseBare<Kind::Background>},
+    {"foreground", parseBare<Kind::Foreground>},
+    {"surface", parseSurface},
+    {"screenshot", parseScreenshot},
+    {"dump", parseBare<Kind::Dump>},
+    {"quit", parseBare<Kind::Quit>},
+};
+
+// Checks one non-empty, trimmed line; false with the reason.
+bool parseLine(const std::string& text, ScriptCommand& c, std::string& why) {
+    Line line{text, words(text), {}};
+    const std::string& verb = line.words[0];
+    for (const Verb& v : kVerbs) {
+        if (verb != v.name) continue;
+        if (v.parse(line, c)) return true;
+        why = line.why;
+        return false;
     }
-    if (verb == "tap") {
-        if (!arity(2, "tap X Y")) return false;
-        c.kind = Kind::Tap;
-        c.id = kTapTouchId;
-        return point(1, c.x, c.y);
-    }
-    if (verb == "surface") {
-        if (!arity(2, "surface W H")) return false;
-        long a = 0, b = 0;
-        if (!toInt(w[1], a) || !toInt(w[2], b) || a < 1 || b < 1 || a > kMaxSurfaceSide || b > kMaxSurfaceSide) {
-            why = quoted(w[1] + " " + w[2]) + " is not a surface size W H in pixels";
-            return false;
-        }
-        c.kind = Kind::Surface;
-        c.width = int(a);
-        c.height = int(b);
-        return true;
-    }
-    if (verb == "screenshot") {
-        // The file name is the rest of the line, so it may hold blanks.
-        std::string rest = trim(line.substr(line.find("screenshot") + 10));
-        if (rest.empty()) {
-            why = "too few arguments: expected \"screenshot FILE\"";
-            return false;
-        }
-        c.kind = Kind::Screenshot;
-        c.path = rest;
-        return true;
-    }
-    static const std::pair<const char*, Kind> bare[] = {
-        {"back", Kind::Back}, {"background", Kind::Background}, {"foreground", Kind::Foreground},
-        {"dump", Kind::Dump}, {"quit", Kind::Quit}};
-    for (const auto& [name, kind] : bare) {
-        if (verb != name) continue;
-        if (!arity(0, name)) return false;
-        c.kind = kind;
-        return true;
-    }
-    why = "unknown command " + quoted(verb) +
-          " (known: wait, touch, tap, back, background, foreground, surface, screenshot, dump, quit)";
+    why = "unknown command " + quoted(verb) + " (known: ";
+    for (const Verb& v : kVerbs) why += std::string(&v == kVerbs ? "" : ", ") + v.name;
+    why += ")";
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/NumberText.h"
 #include "app/Paths.h"
 
 namespace window_state {
@@ -28,11 +29,8 @@ std::string trim(const std::string& s) {
 }
 
 bool toInt(const std::string& text, long lo, long hi, int& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
+    long v = 0;
+    if (!readWholeNumber(text, v) || v < lo || v > hi) return false;
     out = int(v);
     return true;
 }

@@ -20,7 +20,7 @@ using Placement = zv::GLSurface::Placement;
 
 /// The smallest and largest remembered side, in screen pixels.
 constexpr int kMinSide = 160;
-constexpr int kMaxSide = 16384;
+constexpr int kMaxSide = zv::GLSurface::kMaxSide;
 /// The smallest window the player can make: half the 800 x 480 design size,
 /// where the menus still read. Inside the remembered range, so every window
 /// the player leaves comes back.

@@ -6,7 +6,8 @@
 
 namespace zv {
 
-/// Design window every game position is given in, in points.
+/// Design window every game position is given in, in points; also the pixel
+/// size of a first window and of a headless surface when none is asked for.
 constexpr float kDesignWidth = 800.0f;
 constexpr float kDesignHeight = 480.0f;
 
@@ -19,7 +20,8 @@ constexpr int kQuadBatchCapacity = 8192;
 /// Images the async texture loader may hold decoded but not yet uploaded.
 constexpr int kLoaderQueueDepth = 64;
 
-/// Default frame interval, in seconds.
+/// Frame interval, in seconds: the director's default, the one the game sets
+/// and the fixed dt of a headless host.
 constexpr double kDefaultAnimationInterval = 1.0 / 60.0;
 
 /// The largest image the engine decodes: pixels on a side (the GL ES 2

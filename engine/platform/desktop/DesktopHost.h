@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/base/EngineConfig.h"
 #include "engine/input/TouchInput.h"
 #include "engine/platform/FrameClock.h"
 
@@ -26,7 +27,7 @@ class DesktopHost {
 public:
     struct Options {
         bool headless = false;          ///< fixed dt, no pacing, no window focus events
-        double fixedDt = 1.0 / 60.0;    ///< seconds per frame when headless
+        double fixedDt = kDefaultAnimationInterval;  ///< seconds per frame when headless
         unsigned long maxFrames = 0;    ///< stop after this many host frames (0: no limit)
         /// Headless only: false runs frames without drawing or swapping (the
         /// director still draws when asked, for a screenshot).

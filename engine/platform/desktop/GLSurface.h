@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/EngineConfig.h"
+
 namespace zv {
 
 /// An SDL2 window (or an offscreen surface) with a current OpenGL ES 2.0
 /// context. Headless runs use SDL's offscreen video driver (EGL on Mesa).
 class GLSurface {
 public:
+    /// The largest side of a surface or window anyone may ask for, in pixels.
+    static constexpr int kMaxSide = 16384;
     /// Where a window is and how large, in screen coordinates (pixels on
     /// most desktops): what the window remembers between starts. The
     /// position is the top-left corner of the window's frame (the window
@@ -18,8 +22,8 @@ public:
         static constexpr int kCentred = -0x7fffffff;  ///< no position: centred on the first display
         int x = kCentred;
         int y = kCentred;
-        int width = 800;
-        int height = 480;
+        int width = int(kDesignWidth);  ///< a first start opens at the design size
+        int height = int(kDesignHeight);
         bool fullscreen = false;  ///< desktop full screen; x, y, width, height are the window's
     };
     /// A display's area in screen coordinates.
@@ -27,8 +31,8 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
     struct Options {
-        int widthPixels = 800;
-        int heightPixels = 480;
+        int widthPixels = int(kDesignWidth);
+        int heightPixels = int(kDesignHeight);
         int x = Placement::kCentred;  ///< window (frame) position, screen coordinates
         int y = Placement::kCentred;
         bool fullscreen = false;      ///< open in desktop full screen
