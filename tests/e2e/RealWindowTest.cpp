@@ -177,6 +177,21 @@ protected:
         return at;
     }
 
+    /// Waits for the first event from `from` on at game time `t` or later
+    /// (the script's dumps come every 10 frames) and returns its index; -1 after 20 s.
+    int waitForGameTime(double t, int from) {
+        int at = -1;
+        waitFor(
+            [&] {
+                std::vector<json::Value> events = readTrace(tracePath());
+                for (int i = std::max(from, 0); i < int(events.size()) && at < 0; ++i)
+                    if (events[i]["t"].number >= t) at = i;
+                return at >= 0;
+            },
+            20);
+        return at;
+    }
+
     void click(node_tree::Point p) {
         auto [x, y] = toWindow(p);
         process::Outcome moved = xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
@@ -222,16 +237,16 @@ TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize
     int gameplay = waitForEvent("scene", "class", "GameLayer", levelSelect);
     ASSERT_GE(gameplay, 0) << summary(readTrace(tracePath()));
 
-    // Hold the button down in the middle of the level for a second.
+    // Hold the button down in the middle of the level for a second of game time.
     ASSERT_EQ(xdotool({"mousemove", "--window", window, "512", "300", "mousedown", "1"}).status, 0);
     int held = waitForEvent("touch", "phase", "began", gameplay);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_GE(held, 0) << summary(readTrace(tracePath()));
+    int aSecondLater = waitForGameTime(readTrace(tracePath())[held]["t"].number + 1, held);
+    ASSERT_GE(aSecondLater, 0) << summary(readTrace(tracePath()));
     ASSERT_EQ(xdotool({"mouseup", "1"}).status, 0);
     int released = waitForEvent("touch", "phase", "ended", held);
-    ASSERT_GE(held, 0) << summary(readTrace(tracePath()));
-    ASSERT_GE(released, 0) << summary(readTrace(tracePath()));
+    ASSERT_GT(released, aSecondLater) << "the touch ended while the button was held\n" << summary(readTrace(tracePath()));
     std::vector<json::Value> events = readTrace(tracePath());
-    EXPECT_GE(events[released]["t"].number - events[held]["t"].number, 0.9) << "held for a second of game time";
     EXPECT_NEAR(events[held]["x"].number, 400, 2) << "the middle of the window is the middle of the picture";
 
     ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);

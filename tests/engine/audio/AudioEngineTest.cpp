@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>  // the mixer's own view of volumes and channels
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -144,12 +145,30 @@ TEST_F(AudioEngineTest, MoreEffectsThanChannelsAllPlay) {
     EXPECT_EQ(audio().activeEffectCount(), 70);
 }
 
+/// Counts the sound the mixer puts out while it lives, in seconds of output.
+class MixedSound {
+public:
+    MixedSound() { Mix_SetPostMix([](void* bytes, Uint8*, int length) { *static_cast<std::atomic<long long>*>(bytes) += length; }, &bytes_); }
+    ~MixedSound() { Mix_SetPostMix(nullptr, nullptr); }
+    double seconds() const {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
+        return double(bytes_) / (double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+    }
+
+private:
+    std::atomic<long long> bytes_{0};
+};
+
 TEST_F(AudioEngineTest, BackgroundMusicPausesResumesAndStops) {
     audio().pauseBackgroundMusic();  // nothing playing yet: must not hold the next track
     audio().playBackgroundMusic("long.wav");
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // longer than the file: it loops
-    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    // Once the mixer has put out more sound than the file holds, the track has looped.
+    MixedSound mixed;
+    ASSERT_TRUE(eventually([&] { return mixed.seconds() > 0.5; })) << "the mixer put out " << mixed.seconds() << " s";
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying()) << "a looping track ended with its file";
 
     audio().pauseBackgroundMusic();
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
