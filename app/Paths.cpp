@@ -87,7 +87,9 @@ bool isRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::string bundledAssets() { return besideExecutable({"/../share/zoomvale/assets", "/../assets"}, isDirectory); }
+std::string bundledAssets() {
+    return besideExecutable({"/../share/zoomvale/assets", "/../share/games/zoomvale", "/../assets"}, isDirectory);
+}
 
 std::string bundledIcon(const std::string& appId) {
     // 128 px: sharp in task bars and switchers, and a small X property.

@@ -22,7 +22,8 @@ bool isDirectory(const std::string& path);
 /// The generated asset tree beside the executable, found from where the
 /// executable is (nothing of the build is compiled in, so an installed tree
 /// can be moved): `<bin>/../share/zoomvale/assets` when installed,
-/// `<build>/assets` in a build tree. "" when neither exists.
+/// `<bin>/../share/games/zoomvale` from the Debian package (/usr/games),
+/// `<build>/assets` in a build tree. "" when none exists.
 std::string bundledAssets();
 /// The window icon drawn by the asset generator for `appId`, found the same
 /// way in the hicolor icon theme's layout: `<bin>/../share/icons/...` when
