@@ -24,19 +24,20 @@ struct CreditLine {
     float below;    // points below the top of the credits
 };
 
-// Who really made what the player sees and hears: the project's own
-// generator draws every texture and synthesises the music and effects; only
-// the font comes from elsewhere, named as its Debian package names it.
+// Who really made what the player sees and hears, as a player reads it:
+// Puddle Jam draws every picture (with the Cairo graphics library) and
+// composes and synthesises the music and effects; only the font comes from
+// elsewhere.
 const CreditLine kLines[] = {
     {"Seamless Green Grass Textures By", 25, 255, 60},
-    {"the Zoomvale asset generator (tools/assetgen)", 25, 255, 85},
-    {"Font: Comfortaa by Johan Aakerlund, OFL-1.1", 20, 255, 110},
+    {"Puddle Jam, painted with Cairo", 25, 255, 85},
+    {"Comfortaa font by Johan Aakerlund", 20, 255, 110},
     {"Background Music And Sfx Licensed By ", 25, 255, 140},
-    {"the Zoomvale asset generator, synthesised", 25, 255, 165},
+    {"Puddle Jam, composed in house", 25, 255, 165},
     {"Zoomvale", 25, 200, 250},
-    {"\xC2\xA9 2026 the Zoomvale project, all rights reserved", 25, 200, 280},
+    {"\xC2\xA9 2026 Puddle Jam, all rights reserved", 25, 200, 280},
     {"Contact", 25, 200, 330},
-    {"Design and code: the Zoomvale developers", 25, 200, 380},
+    {"Design and code: the Puddle Jam team", 25, 200, 380},
     {ZV_CONTACT_EMAIL, 20, 200, 420},
 };
 

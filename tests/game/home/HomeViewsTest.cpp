@@ -88,6 +88,8 @@ TEST_F(HomeViewsTest, TheCreditsScrollUpOnceOver25SecondsAndClosingThemTaps) {
         ASSERT_TRUE(label);
         EXPECT_FLOAT_EQ(label->getPositionX(), 400);
         EXPECT_EQ(label->getColor(), Color3B(0, 0, 0));
+        // A credit names who made what, not where it lies in the source tree.
+        EXPECT_EQ(label->getString().find('/'), std::string::npos) << label->getString();
         // Scaled about the window's centre, a line stays inside the window's width.
         Vec2 left = lines->convertToWorldSpace(Vec2(label->boundingBox().minX(), 0));
         Vec2 right = lines->convertToWorldSpace(Vec2(label->boundingBox().maxX(), 0));
