@@ -77,7 +77,7 @@ const std::vector<FrameSpec>& frameSpecs() {
         {"x.png", 18, 18, drawCross},
         {"flag.png", kFlagW, kFlagH, drawFlagFrame},
         {"bar.png", 140, 12, drawProgressBar},
-        {"rocket.png", kRocketSize, kRocketSize, drawRocketFrame},
+        {"rocket.png", kRocketW, kRocketH, drawRocketFrame},
         {"block_stone.png", kBlockSize, kBlockSize, drawBlockFrame},
         {"standbreak.png", 26, 22, drawStandBreak},
         {"stonebreak.png", 16, 14, drawStoneBreak},

@@ -27,6 +27,8 @@ TEST_F(ClearedResultsTest, LayoutHangsFromTheHudLineAndTheBars) {
     float coinBarY = rocketBarY - bar.height - 20, starBarY = coinBarY - bar.height - 20;
     float rocketW = frameSize("rocket.png").width, coinH = frameSize("coinfront.png").height;
     float starW = frameSize("starempty.png").width;
+    // The art's sizes put the rocket and coin icons in one column over the bars.
+    EXPECT_EQ(barX - 3 * rocketW, barX - rocketW - 30);
 
     Label* title = nullptr;
     for (const auto& child : screen->getChildren())

@@ -31,7 +31,7 @@ inline constexpr FrameSize kGameFrames[] = {
     {"car_00.png", 60, 36},     {"car_01.png", 60, 36},    {"car_02.png", 60, 36},
     {"car_03.png", 60, 36},     {"car_04.png", 60, 36},    {"coinfront.png", 24, 24},
     {"x.png", 18, 18},          {"flag.png", 40, 60},      {"bar.png", 140, 12},
-    {"rocket.png", 36, 36},     {"block_stone.png", 44, 44}, {"standbreak.png", 26, 22},
+    {"rocket.png", 15, 36},     {"block_stone.png", 44, 44}, {"standbreak.png", 26, 22},
     {"stonebreak.png", 16, 14}, {"blockdust.png", 40, 32}, {"pipe.png", 16, 140},
     {"mainbar.png", 300, 50},   {"starempty.png", 48, 48}, {"starfill.png", 48, 48},
     {"lock.png", 64, 80},       {"clear.png", 160, 80},

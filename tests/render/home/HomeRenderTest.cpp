@@ -53,9 +53,14 @@ TEST_F(HomeRenderTest, TheFirstFrameLoadsAndAReturnsFirstFrameShowsTheMenu) {
     EXPECT_LT(loading.coverage(px0, py0, px1, py1, green), 0.2);
     EXPECT_GT(menu.coverage(px0, py0, px1, py1, green), 0.4);
     EXPECT_GT(back.coverage(px0, py0, px1, py1, green), 0.4) << "no menu in the return's first frame";
-    // "Loading..." darkens the ground under it in the loading frame only.
-    const int lx0 = 320, ly0 = 28, lx1 = 480, ly1 = 52;
-    EXPECT_GT(loading.coverage(lx0, ly0, lx1, ly1, isDark), back.coverage(lx0, ly0, lx1, ly1, isDark) + 0.05);
+    // "Loading..." darkens the light clearing under it in the loading frame only.
+    int darker = 0, inBox = 0;
+    for (int y = 28; y < 52; ++y)
+        for (int x = 320; x < 480; ++x, ++inBox) {
+            Rgb l = loading.at(x, y), b = back.at(x, y);
+            if (l.r + l.g + l.b + 120 < b.r + b.g + b.b) ++darker;
+        }
+    EXPECT_GT(darker, inBox / 20);
     // The title picture is the same behind it all.
     int same = 0, total = 0;
     for (int y = 330; y < 420; y += 3)

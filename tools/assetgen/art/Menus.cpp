@@ -250,6 +250,7 @@ void drawMenuLevel(Canvas& c) {
     cairo_save(cr);
     cairo_clip(cr);
     const double cx = w / 2, cy = w / 2 - 24;
+    const double plateR = 27;
     for (int i = 0; i < 16; ++i) {
         double a0 = i * M_PI / 8, a1 = a0 + M_PI / 16;
         cairo_move_to(cr, cx, cy);
@@ -259,6 +260,11 @@ void drawMenuLevel(Canvas& c) {
     }
     setColor(cr, 0xffffff, 0.08);
     cairo_fill(cr);
+    // The number's own plate, deep enough under its white for 3:1 and more,
+    // with a light rim so it reads as the button's badge.
+    cairo_arc(cr, cx, cy, plateR, 0, 2 * M_PI);
+    setRadial(cr, cx - 6, cy - 8, 2, cx, cy, plateR, {{0, 0x1a4aa0}, {1, 0x0b2a5e}});
+    fillOutline(cr, 0xffffff, 2.5, 0.85);
     // Rolling hills along the bottom of the tile.
     cairo_move_to(cr, 0, w);
     for (double x = 0; x <= w; x += 2) cairo_line_to(cr, x, w - 36 + 7 * std::sin(x / w * 2 * M_PI * 1.2 + 0.6));

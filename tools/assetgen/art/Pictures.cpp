@@ -31,6 +31,16 @@ void drawHome(Canvas& c) {
     drawDistantHills(cr, 0, kW, 420, 0.9, 21);
     Profile ground = rolling(392, 26, 0.0095, 2.1, 10, 0.026, 0.3);
     drawGround(cr, ground, 0, kW, kH);
+    // A sandy clearing in the soil, light under the dark "Loading..." that
+    // the screen writes 40 points above the bottom.
+    cairo_save(cr);
+    cairo_translate(cr, kW / 2, kH - 40);
+    cairo_scale(cr, 1, 0.26);
+    cairo_arc(cr, 0, 0, 130, 0, 2 * M_PI);
+    cairo_restore(cr);
+    setRadial(cr, kW / 2, kH - 40, 0, kW / 2, kH - 40, 130,
+              {{0, 0xf6e2bc, 0.97}, {0.62, 0xf0d6a8, 0.95}, {1, 0xe8c894, 0.0}});
+    cairo_fill(cr);
     // The car bounding over the first crest with a trail of coins.
     double carX = 150;
     double slope = (ground(carX + 1) - ground(carX - 1)) / 2;
@@ -64,7 +74,7 @@ void drawStory(Canvas& c) {
     startBanner(cr, 150, 360);
     carAt(cr, 170, 360 - 10 * 1.9, 1.9, 0, 0);
     for (int i = 0; i < 5; ++i) coinAt(cr, 470 + i * 32, ground(470 + i * 32) - 22, 1.0);
-    propAt(cr, 391, ground(391) - 44, kRocketSize, kRocketSize, 1.2, 20, drawRocket);
+    propAt(cr, 391, ground(391) - 44, kRocketW, kRocketH, 1.2, 65, drawRocket);
     propAt(cr, 772, ground(772) - 30, kFlagW, kFlagH, 1.1, 0, drawFlag);
     panel(cr, 90, 26, 620, 132, 0xffffff, 0.88);
     Lettering title;
@@ -171,6 +181,9 @@ void drawTutorial(Canvas& c) {
         style.shadowOffset = 1.5;
         drawLettering(cr, side == 0 ? "Hold to dive" : "Let go to fly", 24, px + pw / 2, py + 37, style);
     }
+    // The screen writes "Tap To Continue" in blue 50 points above the bottom:
+    // a white plate under it.
+    panel(cr, kW / 2 - 175, kH - 50 - 27, 350, 54, 0xffffff, 0.94);
 }
 
 void drawMissionCleared(Canvas& c) {
@@ -193,6 +206,11 @@ void drawMissionCleared(Canvas& c) {
     propAt(cr, 560, ground(560) - 34, kFlagW, kFlagH, 1.2, 0, drawFlag);
     carAt(cr, 470, ground(470) - 10 * 1.7, 1.7, 0, 0);
     confetti(cr, 71, 90, 0, 0, kW, 380);
+    // The screen writes its white title 20 points below the top, centred:
+    // a deep blue ribbon under it.
+    roundedRect(cr, kW / 2 - 120, -20, 240, 64, 18);
+    setLinear(cr, 0, 0, 0, 44, {{0, 0x0b2a5e, 0.92}, {1, 0x173f86, 0.92}});
+    fillOutline(cr, 0xffffff, 3, 0.9);
 }
 
 void drawMissionFailed(Canvas& c) {

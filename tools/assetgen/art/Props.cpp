@@ -48,9 +48,10 @@ void drawCoin(cairo_t* cr) {
 
 void drawRocket(cairo_t* cr) {
     cairo_save(cr);
-    cairo_translate(cr, 18, 18);
-    cairo_rotate(cr, 45 * kRad);
-    // The rocket points to -y in its own frame.
+    // From nose (-17) to flame tip (19.5), fins 20 wide: slimmed to the box.
+    cairo_translate(cr, kRocketW / 2, kRocketH / 2 - 1.25 * 0.94);
+    cairo_scale(cr, 0.7, 0.94);
+    // The rocket points to -y.
     // Flame.
     cairo_move_to(cr, -4.2, 9);
     cairo_curve_to(cr, -4.5, 13, -1.5, 16.5, 0, 19.5);

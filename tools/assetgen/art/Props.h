@@ -13,7 +13,10 @@ inline constexpr double kCarW = 60, kCarH = 36;
 void drawCar(cairo_t* cr, double wheelTurn);
 inline constexpr double kCoinSize = 24;
 void drawCoin(cairo_t* cr);
-inline constexpr double kRocketSize = 36;
+/// The results screen puts the rocket icon 3 widths left of its bar's
+/// middle and the coin icon one width and 30 points left of it: at 15 points
+/// wide the two stand in one column. So the rocket stands upright, slim.
+inline constexpr double kRocketW = 15, kRocketH = 36;
 void drawRocket(cairo_t* cr);
 inline constexpr double kFlagW = 40, kFlagH = 60;
 void drawFlag(cairo_t* cr);

@@ -11,7 +11,10 @@ namespace assetgen {
 
 void paintSky(cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, 0, 0, w, h);
-    setLinear(cr, 0, 0, 0, h, {{0, 0x2f8ee6}, {0.45, 0x6bbcf2}, {0.8, 0xaadcf8}, {1, 0xdaf3ff}});
+    // The upper third stays a deep blue, between white and black text: the
+    // HUD's white coin count and "Tap To start" read on it at 3:1 or more, and
+    // so do the credits' black lines rolling up over it.
+    setLinear(cr, 0, 0, 0, h, {{0, 0x1f6ccc}, {0.32, 0x2676d2}, {0.55, 0x6bbcf2}, {0.8, 0xaadcf8}, {1, 0xdaf3ff}});
     cairo_fill(cr);
 }
 

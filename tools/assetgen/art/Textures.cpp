@@ -5,6 +5,7 @@
 #include "tools/assetgen/Paint.h"
 #include "tools/assetgen/Random.h"
 #include "tools/assetgen/art/Art.h"
+#include "tools/assetgen/art/PictureParts.h"
 #include "tools/assetgen/art/Scenery.h"
 
 // The sky, the HUD strip and the textures that the game repeats. Everything
@@ -91,23 +92,11 @@ void drawSky(Canvas& c) {
     paintSky(cr, c.width(), c.height());
     // The gameplay scene writes white text across the whole width of this
     // picture, which scrolls sideways: the HUD's coin count (36 points from
-    // the top) and "Tap To start" (120 from the top). The moon and the clouds
+    // the top) and "Tap To start" (120 from the top). The sun and the clouds
     // keep out of the bands 12..60 and 96..144 points from the top.
-    // A pale daytime moon; the night levels tint the sky deep blue and it
-    // becomes the moon of the night.
-    const double mx = 560, my = 198, mr = 24;
-    cairo_arc(cr, mx, my, mr * 1.8, 0, 2 * M_PI);
-    setRadial(cr, mx, my, mr, mx, my, mr * 1.8, {{0, 0xffffff, 0.22}, {1, 0xffffff, 0.0}});
-    cairo_fill(cr);
-    cairo_arc(cr, mx, my, mr, 0, 2 * M_PI);
-    setRadial(cr, mx - mr * 0.3, my - mr * 0.3, mr * 0.2, mx, my, mr, {{0, 0xffffff, 0.8}, {1, 0xeef4ff, 0.68}});
-    cairo_fill(cr);
-    const double craters[][3] = {{-8, -6, 5}, {7, 4, 6.5}, {-4, 10, 3.5}, {10, -9, 3}};
-    for (const auto& k : craters) {
-        cairo_arc(cr, mx + k[0], my + k[1], k[2], 0, 2 * M_PI);
-        setColor(cr, 0xc8d6ea, 0.6);
-        cairo_fill(cr);
-    }
+    // The day's sun, as on the title picture; the night levels tint the sky
+    // deep blue and its pale disc becomes the night's moon.
+    sun(cr, 560, 215, 20);
     // Thin streaks between the two bands, full clouds below the lower one.
     // Two copies of this picture lie side by side, so the clouds wrap around.
     shadeClouds(c,
