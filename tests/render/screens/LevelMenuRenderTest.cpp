@@ -85,5 +85,15 @@ TEST_F(LevelMenuRenderTest, ALockedLevelShowsTheLockOnTheButton) {
     EXPECT_GT(coverage(frame, middle, isStarGold), 0.2);
 }
 
+TEST_F(LevelMenuRenderTest, TheDaySkyHasASunNotAMoon) {
+    open(0, 0);
+    Frame frame = draw();
+    // A warm, bright disc, where a moon would be white or grey-blue; the
+    // clouds are white and the sky is blue.
+    auto sunlit = [](Rgb c) { return c.r > 240 && c.g > 225 && c.b > 100 && c.r - c.b > 40; };
+    double warm = coverage(frame, Rect(0, 0, 800, 480), sunlit);
+    EXPECT_GT(warm * 800 * 480, 300);
+}
+
 }  // namespace
 }  // namespace zv::test

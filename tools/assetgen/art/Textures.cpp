@@ -5,7 +5,6 @@
 #include "tools/assetgen/Paint.h"
 #include "tools/assetgen/Random.h"
 #include "tools/assetgen/art/Art.h"
-#include "tools/assetgen/art/PictureParts.h"
 #include "tools/assetgen/art/Scenery.h"
 
 // The sky, the HUD strip and the textures that the game repeats. Everything
@@ -94,9 +93,16 @@ void drawSky(Canvas& c) {
     // picture, which scrolls sideways: the HUD's coin count (36 points from
     // the top) and "Tap To start" (120 from the top). The sun and the clouds
     // keep out of the bands 12..60 and 96..144 points from the top.
-    // The day's sun, as on the title picture; the night levels tint the sky
-    // deep blue and its pale disc becomes the night's moon.
-    sun(cr, 560, 215, 20);
+    // The day's sun: a white-hot disc in a golden halo. The night levels tint
+    // the sky deep blue, which turns the disc grey-blue and dims the halo:
+    // the night's moon.
+    const double sx = 560, sy = 215, sr = 20;
+    cairo_arc(cr, sx, sy, sr * 2.6, 0, 2 * M_PI);
+    setRadial(cr, sx, sy, sr * 0.9, sx, sy, sr * 2.6, {{0, 0xffe680, 0.55}, {1, 0xffe680, 0.0}});
+    cairo_fill(cr);
+    cairo_arc(cr, sx, sy, sr, 0, 2 * M_PI);
+    setRadial(cr, sx - sr * 0.25, sy - sr * 0.25, sr * 0.1, sx, sy, sr, {{0, 0xffffff}, {0.7, 0xfffbe6}, {1, 0xfff0b0}});
+    cairo_fill(cr);
     // Thin streaks between the two bands, full clouds below the lower one.
     // Two copies of this picture lie side by side, so the clouds wrap around.
     shadeClouds(c,
