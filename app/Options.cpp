@@ -45,6 +45,11 @@ std::string usageText() {
            "  --version        print the version\n"
            "  --help           show this text\n"
            "\n"
+           "In a window: F11 or Alt+Enter toggles full screen; the window is at least\n"
+           "400x240 and reopens where it was left ($XDG_STATE_HOME/zoomvale/window.ini).\n"
+           "MORE, LIKE and RATE open their pages in the browser or software centre\n"
+           "(xdg-open); headless runs open none.\n"
+           "\n"
            "Exit status: 0 when the game ends or is closed, 1 when it cannot start,\n"
            "2 for a bad option or a bad script.\n";
 }

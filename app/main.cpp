@@ -11,6 +11,7 @@
 #include "Classes/GameLayer.h"
 #include "Classes/LevelManager.h"
 #include "app/Autoplay.h"
+#include "app/DesktopServices.h"
 #include "app/LevelStats.h"
 #include "app/NodeDump.h"
 #include "app/Options.h"
@@ -225,6 +226,8 @@ int main(int argc, char** argv) {
     bool letterbox = options.fit == Options::Fit::Letterbox || (options.fit == Options::Fit::Default && !options.headless);
     zv::Director::shared().setViewFit(letterbox ? zv::ViewFit::Letterbox : zv::ViewFit::NoBorder);
 
+    // Scripted and benchmark runs headless never start a browser.
+    if (!options.headless) desktop_services::install(desktop_services::configuredPages());
     launcher::setPaths(dataDir, assets);
     launcher::surfaceCreated(surface.widthPixels(), surface.heightPixels());
     // As the level-select screen would, before any level is played.

@@ -1,7 +1,10 @@
 #include "bridge/ServiceBridge.h"
 
+#include "bridge/ServiceFallback.h"
+
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -55,12 +58,18 @@ int callJava(const char* method, const char* text) {
     return result;
 }
 
+bridge::ServiceFallback& fallback() {
+    static bridge::ServiceFallback installed;
+    return installed;
+}
+
 int callService(const char* method, const char* text) {
     if (!text) text = "";
     int result = -1;
     // Exported with C linkage: nothing thrown below may travel on into the caller.
     try {
         if (JniHelper::getJavaVM()) result = callJava(method, text);
+        else if (fallback()) result = fallback()(method, text);
     } catch (const std::exception& e) {
         zv::Log::error(std::string("JNI ") + method + ": " + e.what());
     } catch (...) {
@@ -71,6 +80,8 @@ int callService(const char* method, const char* text) {
 }
 
 }  // namespace
+
+void bridge::setServiceFallback(ServiceFallback f) { fallback() = std::move(f); }
 
 extern "C" {
 int jni_OpenURL(const char* url) { return callService("OpenURL", url); }

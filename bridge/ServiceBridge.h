@@ -3,8 +3,9 @@
 // The Java side's services (advertising, analytics, store review, social
 // page, web links, leaving the app). Each call runs the static method of the
 // same purpose of com.puddlejam.zel.zel with a new MyVector(0, 0, text) and
-// returns its int, or -1 when the method (or the Java VM) is not there or the
-// call threw. Exported under these plain names.
+// returns its int, or -1 when the method is not there or the call threw.
+// With no Java VM, the host's fallback answers (bridge/ServiceFallback.h),
+// else -1. Exported under these plain names.
 
 #define ZV_EXPORT __attribute__((visibility("default")))
 

@@ -92,7 +92,13 @@ protected:
         }
         std::string number = process::readFile(dir + "/display");
         display = ":" + number.substr(0, number.find('\n'));
+        // A stand-in browser that records what it was asked to open, and the
+        // only program on PATH: no test ever starts a real one.
+        std::filesystem::create_directories(dir + "/bin");
+        std::ofstream(xdgOpen()) << "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> " << dir << "/opened\n";
+        std::filesystem::permissions(xdgOpen(), std::filesystem::perms::owner_all);
         env = process::environment({{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+                                    {"PATH", dir + "/bin"},
                                     {"ZV_ASSETS", ""}, {"HOME", dir}, {"XDG_STATE_HOME", dir + "/state"},
                                     {"SDL_AUDIODRIVER", "dummy"}});
     }
@@ -141,6 +147,9 @@ protected:
             20);
     }
     std::string tracePath() const { return dir + "/trace.jsonl"; }
+    std::string xdgOpen() const { return dir + "/bin/xdg-open"; }
+    /// What the stand-in browser was asked to open, a line each: its argument count and first argument.
+    std::string opened() const { return process::readFile(dir + "/opened"); }
 
     process::Outcome xdotool(const std::vector<std::string>& args) {
         std::vector<std::string> all{XDOTOOL};
@@ -304,6 +313,46 @@ TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize
     ASSERT_TRUE(closeWindow());
     EXPECT_EQ(game->wait(20), 0) << game->err();
     EXPECT_EQ(game->err().find("window opens at 800x480"), std::string::npos) << game->err();
+}
+
+TEST_F(RealWindow, TheHomeScreensItemsOpenTheirPagesInTheBrowser) {
+    ASSERT_TRUE(startGame({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)})) << game->err();
+    int home = waitForEvent("scene", "class", "HomeLayer", 0);
+    ASSERT_GE(home, 0) << game->err();
+    std::string expected;
+    auto press = [&](const char* item, const char* method, const std::string& page) {
+        std::optional<node_tree::Point> at = waitForNode(item, home);
+        ASSERT_TRUE(at) << "no " << item << " on the home screen";
+        click(*at);
+        expected += "1 " + page + "\n";
+        EXPECT_TRUE(waitFor([&] { return opened() == expected; }, 10)) << item << ": " << opened();
+        EXPECT_GE(waitForEvent("bridge", "method", method, home), 0) << summary(readTrace(tracePath()));
+    };
+    press("Menu/Like.png", "FBPageRedirect", ZV_LIKE_URL);
+    press("Menu/more.png", "ChartBoostLoadMore", ZV_MORE_URL);
+    press("Menu/review.png", "ReviewRedirect", ZV_RATE_URL);
+
+    // No browser to hand it to: one warning, and the game goes on (the back key below still ends it).
+    std::filesystem::permissions(xdgOpen(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    int before = int(readTrace(tracePath()).size());
+    click(*waitForNode("Menu/review.png", home));
+    int failed = waitForEvent("bridge", "method", "ReviewRedirect", before);
+    ASSERT_GE(failed, 0) << summary(readTrace(tracePath()));
+    EXPECT_EQ(readTrace(tracePath())[failed]["result"].number, -1);
+    std::filesystem::permissions(xdgOpen(), std::filesystem::perms::owner_all);
+
+    // The back key ends the game from home, and asks for the "more" page as
+    // it goes, an advertisement: nothing opens.
+    ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
+    EXPECT_EQ(game->wait(20), 0) << game->err();
+    EXPECT_GT(find(readTrace(tracePath()), "bridge", "method", "ChartBoostLoadMore", failed), failed)
+        << summary(readTrace(tracePath()));
+    std::string err = game->err();
+    size_t warning = err.find("cannot open the page \"" ZV_RATE_URL "\": no xdg-open on PATH");
+    EXPECT_NE(warning, std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot open", warning + 1), std::string::npos) << "one warning: " << err;
+    // The stand-in runs detached from the game: give a wrong opening time to show.
+    EXPECT_FALSE(waitFor([&] { return opened() != expected; }, 1)) << opened();
 }
 
 TEST_F(RealWindow, UnderAWindowManagerTheWindowReopensWhereItWasMovedTo) {
