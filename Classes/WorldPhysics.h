@@ -5,6 +5,9 @@
 // terrain, the car, the autoplay driver's look-ahead, the tests and the
 // benchmarks. A model built from these follows the game by construction.
 
+#include "engine/math/Vec2.h"
+
+class b2Body;
 class b2World;
 
 namespace physics {
@@ -28,5 +31,10 @@ inline constexpr int kPositionIterations = 2;
 /// One fixed step of `world` with the solver iterations above, then the
 /// forces applied for it are cleared.
 void step(b2World& world);
+
+/// Replaces every fixture of `body` by one two-sided edge (Box2D's fixture
+/// defaults) between each pair of neighbours of `points` (window points,
+/// converted to metres): the ground line of the terrain and of any model of it.
+void setEdges(b2Body& body, const zv::Vec2* points, int count);
 
 }  // namespace physics

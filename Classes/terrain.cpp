@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "Classes/HillLine.h"
 #include "Classes/LevelManager.h"
 #include "Classes/PhysicsDebugDraw.h"
 #include "Classes/WorldPhysics.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr float kMargin = 20;    // no key point comes nearer the window's top or bottom
 constexpr float kTextureSize = 512;
-constexpr float kSegmentWidth = 20;  // points per sub-segment of the hill line, at least
 
 // The strip is handed to GL as tightly packed float pairs.
 static_assert(sizeof(Vec2) == 2 * sizeof(float), "Vec2 arrays must be packed (x, y) floats");
@@ -131,6 +131,8 @@ void terrain::resetProcessWideState() {
     burstDustOpacity = kBurstDustOpacityStart;
 }
 
+terrain::terrain() = default;
+
 terrain* terrain::create(b2World* world, bool night) {
     auto* t = new terrain();
     if (t->initWithWorld(world, night)) return t;
@@ -173,10 +175,7 @@ terrain::~terrain() {
     powers.clear();
     blocks.clear();
     coins.clear();
-    if (debugDraw) {
-        world->SetDebugDraw(nullptr);  // the world must not keep a pointer to it
-        delete debugDraw;
-    }
+    if (debugDraw) world->SetDebugDraw(nullptr);  // the world must not keep a pointer to it
 }
 
 void terrain::setLevel(int length, int items) {
@@ -266,9 +265,17 @@ void terrain::placeItems(int i, float x, float y, int d, bool& blockFlag, int co
 }
 
 void terrain::resetHillVertices() {
+    if (!moveVisibleWindow()) return;
+    rebuildWindow();
+    resetBox2dbody();
+    prevFirstVisibleKey = firstVisibleKey;
+    prevLastVisibleKey = lastVisibleKey;
+    ++rebuildCount;
+}
+
+bool terrain::moveVisibleWindow() {
     const Size win = winSize();
     const float scale = getScale();
-
     if (offsetX != 0) {
         while (firstVisibleKey + 1 < kMaxKeyPoints &&
                keyPoints[firstVisibleKey + 1].x < offsetX - (win.width / 6) / scale)
@@ -280,79 +287,73 @@ void terrain::resetHillVertices() {
     while (lastVisibleKey + 1 < kMaxKeyPoints &&
            keyPoints[lastVisibleKey + 1].x < offsetX + (win.width * 14 / 8) / scale)
         ++lastVisibleKey;
+    return firstVisibleKey != prevFirstVisibleKey || lastVisibleKey != prevLastVisibleKey;
+}
 
-    if (firstVisibleKey == prevFirstVisibleKey && lastVisibleKey == prevLastVisibleKey) return;
-
+void terrain::rebuildWindow() {
     stripVertexCount = 0;
     edgeVertexCount = 0;
     const int k0 = std::max(firstVisibleKey, 0);
     Vec2 p0 = keyPoints[k0];
     bool coinFlag = false;
-    const int groups = std::min(coinGroupCount, kMaxCoinGroups);
-
     for (int k = k0 + 1; k <= lastVisibleKey; ++k) {
         const Vec2 p1 = keyPoints[k];
-        const int hSegments = static_cast<int>(std::floor((p1.x - p0.x) / kSegmentWidth));
-        if (hSegments < 1) {
-            p0 = p1;  // key points closer than one sub-segment carry no ground
-            continue;
-        }
-        const float dx = (p1.x - p0.x) / hSegments;
-        const float da = static_cast<float>(M_PI / hSegments);
-        const float ymid = (p0.y + p1.y) / 2;
-        const float ampl = (p0.y - p1.y) / 2;
-
-        if (edgeVertexCount >= kMaxEdgeVertices) {
-            warnCapacity("edge vertex", kMaxEdgeVertices, "the ground is cut short there");
-            break;
-        }
-        edgeVertices[edgeVertexCount++] = p0;
-        Vec2 pt0 = p0;
-
-        for (int n = 0; n < groups; ++n) {
-            if (coinKeyIndex[n] == k) {
-                coinFlag = true;
-                coinKeyIndex[n] = -1;
-            }
-        }
-
-        bool full = false;
-        for (int j = 1; j <= hSegments; ++j) {
-            if (edgeVertexCount >= kMaxEdgeVertices) {
-                warnCapacity("edge vertex", kMaxEdgeVertices, "the ground is cut short there");
-                full = true;
-                break;
-            }
-            if (stripVertexCount + 4 > kMaxStripVertices) {
-                warnCapacity("strip vertex", kMaxStripVertices, "the ground is cut short there");
-                full = true;
-                break;
-            }
-            const Vec2 pt1(p0.x + j * dx, ymid + ampl * std::cos(j * da));
-            if (coinFlag && j % 2 == 0) appendCoin(pt1);
-            edgeVertices[edgeVertexCount++] = pt1;
-
-            Vec2* v = stripVertices + stripVertexCount;
-            Vec2* t = stripTexCoords + stripVertexCount;
-            v[0] = Vec2(pt0.x, 0);
-            t[0] = Vec2(pt0.x / kTextureSize, 1);
-            v[1] = Vec2(pt1.x, 0);
-            t[1] = Vec2(pt1.x / kTextureSize, 1);
-            v[2] = Vec2(pt0.x, pt0.y);
-            t[2] = Vec2(pt0.x / kTextureSize, 0);
-            v[3] = Vec2(pt1.x, pt1.y);
-            t[3] = Vec2(pt1.x / kTextureSize, 0);
-            stripVertexCount += 4;
-            pt0 = pt1;
-        }
-        if (full) break;
+        const HillSpan span(p0, p1);
         p0 = p1;
+        if (span.pieces() < 1) continue;  // key points closer than one piece carry no ground
+        if (!hasRoomFor(1, 0)) return;
+        edgeVertices[edgeVertexCount++] = span.from();
+        if (takeCoinGroupsAt(k)) coinFlag = true;
+        if (!appendSpan(span, coinFlag)) return;
     }
+}
 
-    resetBox2dbody();
-    prevFirstVisibleKey = firstVisibleKey;
-    prevLastVisibleKey = lastVisibleKey;
-    ++rebuildCount;
+bool terrain::hasRoomFor(int edges, int strips) const {
+    if (edgeVertexCount + edges > kMaxEdgeVertices) {
+        warnCapacity("edge vertex", kMaxEdgeVertices, "the ground is cut short there");
+        return false;
+    }
+    if (stripVertexCount + strips > kMaxStripVertices) {
+        warnCapacity("strip vertex", kMaxStripVertices, "the ground is cut short there");
+        return false;
+    }
+    return true;
+}
+
+bool terrain::takeCoinGroupsAt(int key) {
+    bool taken = false;
+    for (int n = 0; n < std::min(coinGroupCount, kMaxCoinGroups); ++n) {
+        if (coinKeyIndex[n] == key) {
+            taken = true;
+            coinKeyIndex[n] = -1;
+        }
+    }
+    return taken;
+}
+
+bool terrain::appendSpan(const HillSpan& span, bool withCoins) {
+    Vec2 pt0 = span.from();
+    for (int j = 1; j <= span.pieces(); ++j) {
+        if (!hasRoomFor(1, 4)) return false;
+        const Vec2 pt1 = span.point(j);
+        if (withCoins && j % 2 == 0) appendCoin(pt1);
+        edgeVertices[edgeVertexCount++] = pt1;
+
+        // One column of the strip: from the bottom of the window up to the line.
+        Vec2* v = stripVertices + stripVertexCount;
+        Vec2* t = stripTexCoords + stripVertexCount;
+        v[0] = Vec2(pt0.x, 0);
+        t[0] = Vec2(pt0.x / kTextureSize, 1);
+        v[1] = Vec2(pt1.x, 0);
+        t[1] = Vec2(pt1.x / kTextureSize, 1);
+        v[2] = Vec2(pt0.x, pt0.y);
+        t[2] = Vec2(pt0.x / kTextureSize, 0);
+        v[3] = Vec2(pt1.x, pt1.y);
+        t[3] = Vec2(pt1.x / kTextureSize, 0);
+        stripVertexCount += 4;
+        pt0 = pt1;
+    }
+    return true;
 }
 
 void terrain::appendCoin(Vec2 onHill) {
@@ -366,24 +367,11 @@ void terrain::appendCoin(Vec2 onHill) {
 
 void terrain::resetBox2dbody() {
     if (!world) return;
-    if (groundBody) {
-        for (b2Fixture* f = groundBody->GetFixtureList(); f;) {
-            b2Fixture* next = f->GetNext();
-            groundBody->DestroyFixture(f);
-            f = next;
-        }
-    } else {
+    if (!groundBody) {
         b2BodyDef def;  // static, at (0, 0)
         groundBody = world->CreateBody(&def);
     }
-    for (int i = 0; i < edgeVertexCount - 1; ++i) {
-        b2EdgeShape edge;
-        edge.SetTwoSided(b2Vec2(edgeVertices[i].x / kPointsPerMetre, edgeVertices[i].y / kPointsPerMetre),
-                         b2Vec2(edgeVertices[i + 1].x / kPointsPerMetre, edgeVertices[i + 1].y / kPointsPerMetre));
-        b2FixtureDef fixture;
-        fixture.shape = &edge;
-        groundBody->CreateFixture(&fixture);
-    }
+    physics::setEdges(*groundBody, edgeVertices, edgeVertexCount);
 }
 
 void terrain::setOffsetX(float x) {
@@ -397,12 +385,8 @@ void terrain::setOffsetX(float x) {
 
 void terrain::setDebugDraw() {
     if (!world) return;
-    if (debugDraw) {
-        world->SetDebugDraw(nullptr);
-        delete debugDraw;
-    }
-    debugDraw = new PhysicsDebugDraw(kPointsPerMetre);
-    world->SetDebugDraw(debugDraw);
+    debugDraw = std::make_unique<PhysicsDebugDraw>(kPointsPerMetre);
+    world->SetDebugDraw(debugDraw.get());
     debugDraw->SetFlags(b2Draw::e_shapeBit);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Vec2.h"
@@ -10,6 +11,7 @@
 
 class b2World;
 class b2Body;
+class HillSpan;
 class PhysicsDebugDraw;
 
 /// An item list of the terrain (rockets, blocks, coins), in placement order.
@@ -47,7 +49,7 @@ public:
     /// A new terrain in `world` (not owned), with the night ground texture
     /// when `night`; one reference owned by the caller, or null.
     static terrain* create(b2World* world, bool night);
-    terrain() = default;
+    terrain();
     bool initWithWorld(b2World* world, bool night);
 
     /// Stores the item parameters (length in units of 50 points, number of
@@ -110,7 +112,8 @@ public:
     zv::Vec2 edgeVertices[kMaxEdgeVertices];
     b2World* world = nullptr;
     b2Body* groundBody = nullptr;
-    PhysicsDebugDraw* debugDraw = nullptr;
+    /// The shape outlines drawn over the ground, once `setDebugDraw` installed them.
+    std::unique_ptr<PhysicsDebugDraw> debugDraw;
     /// Holds the car and every item; child of the terrain at z-order 0.
     zv::SpriteBatch* itemBatch = nullptr;
     /// Number of strip rebuilds so far (for tests and benchmarks).
@@ -142,6 +145,19 @@ private:
     /// Places a rocket, a block and a coin group for generation step `i`.
     void placeItems(int i, float x, float y, int d, bool& blockFlag, int coinSpacing);
     void appendCoin(zv::Vec2 onHill);
+    /// Moves the window of key points in view with `offsetX` and the scale;
+    /// true when it differs from the last one built.
+    bool moveVisibleWindow();
+    /// Rebuilds the strip, the edges and the coins due along the window.
+    void rebuildWindow();
+    /// True when this many more edge and strip vertices fit; else warns once.
+    bool hasRoomFor(int edges, int strips) const;
+    /// Takes the coin groups that start at key point `key`; true if there were any.
+    bool takeCoinGroupsAt(int key);
+    /// Appends the pieces of `span` (not its first point) to the edges and
+    /// the strip, and a coin at every second piece when `withCoins`; false
+    /// when the arrays filled up on the way.
+    bool appendSpan(const HillSpan& span, bool withCoins);
     /// The strip vertices that can reach the window under `nodeToWorld`:
     /// whole columns of four, `*first` and `*count`.
     void visibleStripRange(const zv::AffineTransform& nodeToWorld, int* first, int* count) const;

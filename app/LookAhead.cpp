@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "Classes/Hero.h"
+#include "Classes/HillLine.h"
 #include "Classes/WorldPhysics.h"
 
 namespace {
 
 using physics::kPointsPerMetre;
 
-constexpr float kSubSegmentWidth = 20;     // points: the hill line's half-cosine pieces
 constexpr float kGroundBehind = 200;       // points of ground kept behind the car
 constexpr float kGroundAhead = 2600;       // points a look-ahead may need ahead (1 s at 80 m/s)
 constexpr float kGroundMargin = 3000;      // points built beyond that, so rebuilds are rare
@@ -75,33 +75,19 @@ void LookAhead::coverGround(float x0, float x1) {
 }
 
 void LookAhead::buildGround(int firstKey, int lastKey) {
-    for (b2Fixture* f = ground_->GetFixtureList(); f;) {
-        b2Fixture* next = f->GetNext();
-        ground_->DestroyFixture(f);
-        f = next;
-    }
     groundFirstKey_ = firstKey;
     groundLastKey_ = lastKey;
-    if (firstKey < 0) return;
-    // The same half-cosine pieces as the terrain's edge body, vertex for vertex.
+    // The terrain's own hill line, so the edges match its body vertex for vertex.
     std::vector<zv::Vec2> line;
-    for (int k = firstKey + 1; k <= lastKey; ++k) {
-        const zv::Vec2 p0 = keyPoints_[k - 1], p1 = keyPoints_[k];
-        const int pieces = static_cast<int>(std::floor((p1.x - p0.x) / kSubSegmentWidth));
-        if (pieces < 1) continue;
-        const float dx = (p1.x - p0.x) / pieces;
-        const float da = static_cast<float>(M_PI / pieces);
-        const float ymid = (p0.y + p1.y) / 2, ampl = (p0.y - p1.y) / 2;
-        line.push_back(p0);
-        for (int j = 1; j <= pieces; ++j) line.emplace_back(p0.x + j * dx, ymid + ampl * std::cos(j * da));
+    if (firstKey >= 0) {
+        for (int k = firstKey + 1; k <= lastKey; ++k) {
+            const HillSpan span(keyPoints_[k - 1], keyPoints_[k]);
+            if (span.pieces() < 1) continue;
+            line.push_back(span.from());
+            for (int j = 1; j <= span.pieces(); ++j) line.push_back(span.point(j));
+        }
     }
-    for (size_t i = 0; i + 1 < line.size(); ++i) {
-        b2EdgeShape edge;
-        edge.SetTwoSided(b2Vec2(line[i].x / kPointsPerMetre, line[i].y / kPointsPerMetre), b2Vec2(line[i + 1].x / kPointsPerMetre, line[i + 1].y / kPointsPerMetre));
-        b2FixtureDef fixture;
-        fixture.shape = &edge;
-        ground_->CreateFixture(&fixture);
-    }
+    physics::setEdges(*ground_, line.data(), static_cast<int>(line.size()));
 }
 
 LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const std::vector<LookAheadItem>& items,

@@ -2,6 +2,7 @@
 // and the coins made by the strip rebuild.
 #include <cmath>
 
+#include "Classes/HillLine.h"
 #include "Classes/WorldPhysics.h"
 #include "engine/actions/RepeatForever.h"
 #include "tests/game/terrain/TerrainTestSupport.h"
@@ -180,15 +181,12 @@ TEST_F(TerrainTest, CoinsAreMadeOncePerGroupOnTheirSlope) {
         EXPECT_EQ(t->coinKeyIndex[g], -1);
         const Vec2 p0 = t->keyPoints[groupKeys[g] - 1];
         const Vec2 p1 = t->keyPoints[groupKeys[g]];
-        const int h = static_cast<int>(std::floor((p1.x - p0.x) / 20));
-        const float dx = (p1.x - p0.x) / h;
-        const float da = static_cast<float>(M_PI / h);
-        for (int j = 2; j <= h; j += 2, ++expected) {
+        const HillSpan span(p0, p1);
+        for (int j = 2; j <= span.pieces(); j += 2, ++expected) {
             ASSERT_LT(expected, t->getCoins()->size());
             Sprite* coin = t->getCoins()->at(expected).get();
-            const float y = (p0.y + p1.y) / 2 + (p0.y - p1.y) / 2 * std::cos(j * da);
-            EXPECT_NEAR(coin->getPositionX(), p0.x + j * dx, 1e-3);
-            EXPECT_NEAR(coin->getPositionY(), y + coinH / 2 + 5, 1e-3);
+            EXPECT_NEAR(coin->getPositionX(), span.point(j).x, 1e-3);
+            EXPECT_NEAR(coin->getPositionY(), span.point(j).y + coinH / 2 + 5, 1e-3);
             EXPECT_EQ(coin->getScale(), 0.75f);
             EXPECT_EQ(coin->getParent(), t->itemBatch);
         }
@@ -206,7 +204,7 @@ TEST_F(TerrainTest, CoinFlagHoldsForTheRestOfARebuild) {
     ASSERT_EQ(t->lastVisibleKey, k + 2);
     int expected = 0;
     for (int s = k; s <= k + 2; ++s)
-        expected += static_cast<int>(std::floor((t->keyPoints[s].x - t->keyPoints[s - 1].x) / 20)) / 2;
+        expected += HillSpan(t->keyPoints[s - 1], t->keyPoints[s]).pieces() / 2;
     EXPECT_EQ(t->coinCount, expected);
 }
 

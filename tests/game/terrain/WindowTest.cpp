@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Classes/HillLine.h"
 #include "Classes/PhysicsDebugDraw.h"
 #include "Classes/WorldPhysics.h"
 #include "tests/game/terrain/TerrainTestSupport.h"
@@ -31,7 +32,7 @@ int expectConsistentBuild(const terrain* t, bool complete = true) {
     for (int k = k0 + 1; k <= t->lastVisibleKey && e < t->edgeVertexCount; ++k) {
         const Vec2 p0 = t->keyPoints[k - 1];
         const Vec2 p1 = t->keyPoints[k];
-        const int h = static_cast<int>(std::floor((p1.x - p0.x) / 20));
+        const int h = HillSpan(p0, p1).pieces();
         EXPECT_EQ(t->edgeVertices[e], p0) << "segment start " << k;
         const int subs = std::min(h, t->edgeVertexCount - e - 1);
         for (int j = 1; j <= subs; ++j, ++quads) {

@@ -10,6 +10,7 @@
 
 #include <box2d/box2d.h>
 
+#include "Classes/HillLine.h"
 #include "Classes/LevelManager.h"
 #include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
@@ -53,15 +54,12 @@ protected:
         RenderTest::TearDown();
     }
 
-    /// Height of the hill line at terrain x: the half cosine between the two
-    /// key points around it.
+    /// Height of the hill line at terrain x, between the two key points around it.
     float hillAt(float x) const {
         const Vec2* k = ground->keyPoints;
         int i = 0;
         while (k[i + 1].x < x) ++i;
-        const Vec2 p0 = k[i], p1 = k[i + 1];
-        const float t = (x - p0.x) / (p1.x - p0.x);
-        return (p0.y + p1.y) / 2 + (p0.y - p1.y) / 2 * std::cos(static_cast<float>(M_PI) * t);
+        return HillSpan(k[i], k[i + 1]).heightAt(x);
     }
 
     /// Checks columns across the window: below the line (by a margin for
