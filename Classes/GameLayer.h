@@ -7,8 +7,8 @@
 
 #include "Classes/CustomLayer.h"
 #include "engine/base/Ref.h"
-#include "engine/input/Touch.h"
 #include "engine/math/Vec2.h"
+#include "engine/nodes/Touch.h"
 
 namespace zv {
 class Label;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Classes/CustomLayer.h"
-#include "engine/input/Touch.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/Touch.h"
 
 class LevelManager;
 

@@ -4,6 +4,7 @@
 #include "engine/base/EngineConfig.h"
 #include "engine/base/Trace.h"
 #include "engine/director/TransitionScene.h"
+#include "engine/input/TouchInput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
@@ -24,30 +25,19 @@ Director& Director::shared() {
     return director;
 }
 
-Director::Director() : interval_(kDefaultAnimationInterval) {}
-
-void Director::setFrameSize(float w, float h) {
-    view_ = ViewPolicy::make(fit_, {w, h}, designSize_.width > 0 ? designSize_ : Size(w, h));
-    hasView_ = true;
+Director::Director() : interval_(kDefaultAnimationInterval) {
+    NodeServices::install({&scheduler_, &actions_, &touches_, &keypad_});
+    TouchInput::shared().deliverTo(&touches_);
 }
 
-void Director::setDesignResolutionSize(float w, float h) {
-    designSize_ = {w, h};
-    view_ = ViewPolicy::make(fit_, view_.frameSize, designSize_);
+Director::~Director() {
+    // The scenes go while their nodes can still leave the scheduler and the
+    // action manager; then nothing is left to reach them.
+    next_.reset();
+    running_.reset();
+    TouchInput::shared().deliverTo(nullptr);
+    NodeServices::install({});
 }
-
-void Director::setViewFit(ViewFit fit) {
-    fit_ = fit;
-    view_ = ViewPolicy::make(fit_, view_.frameSize, view_.designSize);
-}
-
-Size Director::getWinSize() const {
-    if (designSize_.width > 0) return designSize_;
-    if (hasView_) return view_.frameSize;
-    return {kDesignWidth, kDesignHeight};
-}
-
-Size Director::getWinSizeInPixels() const { return view_.frameSize; }
 
 bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(running_.get()) != nullptr; }
 
@@ -92,6 +82,7 @@ void Director::setNextScene() {
     }
     running_ = next;
     touches_.setDispatchEvents(!nextIsTransition);
+    keypad_.setDispatchEvents(!nextIsTransition);
     if (!running_->isRunning()) running_->onEnter();
     if (!nextIsTransition) running_->onEnterTransitionDidFinish();
 }
@@ -123,6 +114,7 @@ void Director::purge() {
     next_.reset();
     touches_.removeAllDelegates();
     touches_.setDispatchEvents(true);
+    keypad_.setDispatchEvents(true);
     paused_ = false;
     ended_ = false;
     AutoreleasePool::shared().drain();

@@ -4,10 +4,10 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
-#include "engine/director/ViewPolicy.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/View.h"
 
 namespace zv {
 
@@ -25,29 +25,29 @@ public:
     TouchDispatcher& getTouchDispatcher() { return touches_; }
     KeypadDispatcher& getKeypadDispatcher() { return keypad_; }
 
-    // View --------------------------------------------------------------
+    // View (kept in the render floor's View, which nodes and textures read) --
     /// The drawing surface's size in pixels (a new surface calls it again).
-    void setFrameSize(float widthPixels, float heightPixels);
-    Size getFrameSize() const { return view_.frameSize; }
+    void setFrameSize(float widthPixels, float heightPixels) { View::shared().setFrameSize({widthPixels, heightPixels}); }
+    Size getFrameSize() const { return View::shared().policy().frameSize; }
     /// Fixes the design window; it is fitted into the frame as `setViewFit` says.
-    void setDesignResolutionSize(float width, float height);
+    void setDesignResolutionSize(float width, float height) { View::shared().setDesignSize({width, height}); }
     /// The host's choice of how the design window fits the frame: no border
     /// (the default, as the game asks for on a device) or letterboxed (a
     /// desktop window). Takes effect at once and on every later frame size.
-    void setViewFit(ViewFit fit);
-    ViewFit getViewFit() const { return fit_; }
-    const ViewPolicy& getViewPolicy() const { return view_; }
+    void setViewFit(ViewFit fit) { View::shared().setFit(fit); }
+    ViewFit getViewFit() const { return View::shared().fit(); }
+    const ViewPolicy& getViewPolicy() const { return View::shared().policy(); }
     /// The window in points: the design size once set, else the frame size.
-    Size getWinSize() const;
-    Size getWinSizeInPixels() const;
-    Vec2 convertPixelToPoint(Vec2 pixel) const { return view_.pixelToPoint(pixel); }
+    Size getWinSize() const { return View::shared().winSize(); }
+    Size getWinSizeInPixels() const { return getFrameSize(); }
+    Vec2 convertPixelToPoint(Vec2 pixel) const { return getViewPolicy().pixelToPoint(pixel); }
     /// Pixels per point of the artwork of the asset set in use.
-    void setContentScaleFactor(float scale) { contentScale_ = scale; }
-    float getContentScaleFactor() const { return contentScale_; }
+    void setContentScaleFactor(float scale) { View::shared().setContentScaleFactor(scale); }
+    float getContentScaleFactor() const { return View::shared().contentScaleFactor(); }
     /// Seconds between frames the host aims for.
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
-    bool hasView() const { return hasView_; }
+    bool hasView() const { return View::shared().hasFrame(); }
 
     // Scenes ------------------------------------------------------------
     /// Shows the first scene.
@@ -95,17 +95,13 @@ public:
 
 private:
     Director();
+    ~Director();
     void setNextScene();
 
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;
     KeypadDispatcher keypad_;
-    ViewPolicy view_;
-    ViewFit fit_ = ViewFit::NoBorder;
-    bool hasView_ = false;
-    Size designSize_;
-    float contentScale_ = 1;
     double interval_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;

@@ -33,6 +33,7 @@ public:
     void onExit() override;
     void cleanup() override;
     void update(float dt) override;
+    /// Both scenes, as the kind says (TransitionDrawing.cpp).
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
     const char* className() const override { return "TransitionScene"; }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 
 namespace zv {
@@ -20,7 +19,7 @@ void KeypadDispatcher::dispatchBack() {
     // still registered): a quick double press must not skip the screen being
     // entered, nor end the game from the gameplay scene by reaching home's
     // handler.
-    if (Director::shared().isInTransition()) return;
+    if (!dispatching_) return;
     // A handler usually replaces the scene; walk a retained snapshot.
     std::vector<RefPtr<Layer>> snapshot(delegates_.begin(), delegates_.end());
     for (auto& layer : snapshot)

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/input/Touch.h"
+#include "engine/nodes/NodeServices.h"
+#include "engine/nodes/Touch.h"
 
 namespace zv {
 
@@ -13,11 +14,11 @@ class Layer;
 /// (menus) are asked first, by priority; a touch one of them claims goes to
 /// it alone until it ends. Standard delegates (layers) receive the rest as a
 /// set. Delegates added or removed during a delivery take effect afterwards.
-class TouchDispatcher {
+class TouchDispatcher : public TouchDelegates {
 public:
-    void addStandardDelegate(Layer* layer, int priority = 0);
-    void addTargetedDelegate(Layer* layer, int priority, bool swallowsTouches);
-    void removeDelegate(Layer* layer);
+    void addStandardDelegate(Layer* layer, int priority) override;
+    void addTargetedDelegate(Layer* layer, int priority, bool swallowsTouches) override;
+    void removeDelegate(Layer* layer) override;
     void removeAllDelegates();
     /// While off, events are dropped (during scene transitions).
     void setDispatchEvents(bool on) { dispatching_ = on; }

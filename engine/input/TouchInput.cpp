@@ -1,31 +1,28 @@
 #include "engine/input/TouchInput.h"
 
-#include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/render/View.h"
 
 namespace zv {
+
+namespace {
+Vec2 toPoints(const TouchPoint& p) { return View::shared().policy().pixelToPoint({p.x, p.y}); }
+}  // namespace
 
 TouchInput& TouchInput::shared() {
     static TouchInput input;
     return input;
 }
 
-Touch* Touch::create(int id, Vec2 location) {
-    auto* touch = new Touch(id, location);
-    touch->autorelease();
-    return touch;
-}
-
 void TouchInput::began(const std::vector<TouchPoint>& points) {
-    Director& director = Director::shared();
     TouchSet set;
     for (const TouchPoint& p : points) {
         if (active_.count(p.id)) continue;  // a repeated "down" for a finger already down
-        RefPtr<Touch> touch(Touch::create(p.id, director.convertPixelToPoint({p.x, p.y})));
+        RefPtr<Touch> touch(Touch::create(p.id, toPoints(p)));
         active_[p.id] = touch;
         set.push_back(touch.get());
     }
-    director.getTouchDispatcher().touchesBegan(set);
+    if (dispatcher_) dispatcher_->touchesBegan(set);
 }
 
 void TouchInput::moved(const std::vector<TouchPoint>& points) { finish(Phase::Moved, points); }
@@ -33,22 +30,21 @@ void TouchInput::ended(const std::vector<TouchPoint>& points) { finish(Phase::En
 void TouchInput::cancelled(const std::vector<TouchPoint>& points) { finish(Phase::Cancelled, points); }
 
 void TouchInput::finish(Phase phase, const std::vector<TouchPoint>& points) {
-    Director& director = Director::shared();
     TouchSet set;
     std::vector<RefPtr<Touch>> keep;
     for (const TouchPoint& p : points) {
         auto it = active_.find(p.id);
         if (it == active_.end()) continue;
-        it->second->moveTo(director.convertPixelToPoint({p.x, p.y}));
+        it->second->moveTo(toPoints(p));
         set.push_back(it->second.get());
         keep.push_back(it->second);
         if (phase != Phase::Moved) active_.erase(it);
     }
-    TouchDispatcher& dispatcher = director.getTouchDispatcher();
+    if (!dispatcher_) return;
     switch (phase) {
-        case Phase::Moved: dispatcher.touchesMoved(set); break;
-        case Phase::Ended: dispatcher.touchesEnded(set); break;
-        case Phase::Cancelled: dispatcher.touchesCancelled(set); break;
+        case Phase::Moved: dispatcher_->touchesMoved(set); break;
+        case Phase::Ended: dispatcher_->touchesEnded(set); break;
+        case Phase::Cancelled: dispatcher_->touchesCancelled(set); break;
     }
 }
 
@@ -60,7 +56,7 @@ void TouchInput::cancelAll() {
         keep.push_back(touch);
     }
     active_.clear();
-    Director::shared().getTouchDispatcher().touchesCancelled(set);
+    if (dispatcher_) dispatcher_->touchesCancelled(set);
 }
 
 }  // namespace zv

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/input/Touch.h"
+#include "engine/nodes/Touch.h"
 
 namespace zv {
+
+class TouchDispatcher;
 
 /// A touch as the platform reports it: id and position in surface pixels,
 /// origin at the top left corner.
@@ -16,11 +18,16 @@ struct TouchPoint {
     float y;
 };
 
-/// Turns platform touch events (pixels) into `Touch` objects (design points)
-/// and hands them to the director's touch dispatcher.
+/// Turns platform touch events (pixels) into `Touch` objects (design points,
+/// through the render floor's View) and hands them to the director's touch
+/// dispatcher.
 class TouchInput {
 public:
     static TouchInput& shared();
+
+    /// The dispatcher that receives the touches: the director's, which it
+    /// sets when it is made (null: touches are dropped).
+    void deliverTo(TouchDispatcher* dispatcher) { dispatcher_ = dispatcher; }
 
     void began(const std::vector<TouchPoint>& points);
     void moved(const std::vector<TouchPoint>& points);
@@ -34,6 +41,7 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
     void finish(Phase phase, const std::vector<TouchPoint>& points);
     std::map<int, RefPtr<Touch>> active_;
+    TouchDispatcher* dispatcher_ = nullptr;
 };
 
 }  // namespace zv

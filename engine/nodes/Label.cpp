@@ -1,8 +1,8 @@
 #include "engine/nodes/Label.h"
 
-#include "engine/director/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/render/View.h"
 
 namespace zv {
 
@@ -35,7 +35,7 @@ void Label::refreshTexture() { renderText(); }
 
 void Label::renderText() {
     // Rendered at the artwork's pixel density, so text is as sharp as the images.
-    float scale = Director::shared().getContentScaleFactor();
+    float scale = View::shared().contentScaleFactor();
     if (scale <= 0) scale = 1;
     Image image;
     if (!renderTextImage(text_, fontName_, fontSize_ * scale, alignment_, image)) {

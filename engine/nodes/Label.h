@@ -3,10 +3,9 @@
 #include <string>
 
 #include "engine/nodes/Sprite.h"
+#include "engine/render/TextAlignment.h"
 
 namespace zv {
-
-enum class TextAlignment { Left, Center, Right };
 
 /// TrueType text rendered into a texture. The font is a font file of the
 /// assets, or a name that is not a file, which falls back to the asset

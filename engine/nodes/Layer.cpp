@@ -1,16 +1,33 @@
 #include "engine/nodes/Layer.h"
 
-#include "engine/director/Director.h"
-#include "engine/input/KeypadDispatcher.h"
-#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/NodeServices.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/View.h"
 
 namespace zv {
+
+namespace {
+// Null before the director is made and after it is gone: nothing to sign up with.
+TouchDelegates* touchDelegates() { return NodeServices::installed().touches; }
+KeypadDelegates* keypadDelegates() { return NodeServices::installed().keypad; }
+
+void leaveTouches(Layer* layer) {
+    if (TouchDelegates* t = touchDelegates()) t->removeDelegate(layer);
+}
+
+void joinKeypad(Layer* layer) {
+    if (KeypadDelegates* k = keypadDelegates()) k->addDelegate(layer);
+}
+
+void leaveKeypad(Layer* layer) {
+    if (KeypadDelegates* k = keypadDelegates()) k->removeDelegate(layer);
+}
+}  // namespace
 
 Scene::Scene() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::shared().getWinSize());
+    setContentSize(View::shared().winSize());
 }
 
 Scene* Scene::create() {
@@ -22,13 +39,12 @@ Scene* Scene::create() {
 Layer::Layer() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::shared().getWinSize());
+    setContentSize(View::shared().winSize());
 }
 
 Layer::~Layer() {
-    Director& d = Director::shared();
-    d.getTouchDispatcher().removeDelegate(this);
-    d.getKeypadDispatcher().removeDelegate(this);
+    leaveTouches(this);
+    leaveKeypad(this);
 }
 
 Layer* Layer::create() {
@@ -37,33 +53,35 @@ Layer* Layer::create() {
     return layer;
 }
 
-void Layer::registerWithTouchDispatcher() { Director::shared().getTouchDispatcher().addStandardDelegate(this); }
+void Layer::registerWithTouchDispatcher() {
+    if (TouchDelegates* t = touchDelegates()) t->addStandardDelegate(this, 0);
+}
 
 void Layer::setTouchEnabled(bool enabled) {
     if (touchEnabled_ == enabled) return;
     touchEnabled_ = enabled;
     if (!isRunning()) return;
     if (enabled) registerWithTouchDispatcher();
-    else Director::shared().getTouchDispatcher().removeDelegate(this);
+    else leaveTouches(this);
 }
 
 void Layer::setKeypadEnabled(bool enabled) {
     if (keypadEnabled_ == enabled) return;
     keypadEnabled_ = enabled;
     if (!isRunning()) return;
-    if (enabled) Director::shared().getKeypadDispatcher().addDelegate(this);
-    else Director::shared().getKeypadDispatcher().removeDelegate(this);
+    if (enabled) joinKeypad(this);
+    else leaveKeypad(this);
 }
 
 void Layer::onEnter() {
     if (touchEnabled_) registerWithTouchDispatcher();
-    if (keypadEnabled_) Director::shared().getKeypadDispatcher().addDelegate(this);
+    if (keypadEnabled_) joinKeypad(this);
     Node::onEnter();
 }
 
 void Layer::onExit() {
-    Director::shared().getTouchDispatcher().removeDelegate(this);
-    Director::shared().getKeypadDispatcher().removeDelegate(this);
+    leaveTouches(this);
+    leaveKeypad(this);
     Node::onExit();
 }
 

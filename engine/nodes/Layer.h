@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/input/Touch.h"
+#include "engine/nodes/Touch.h"
 #include "engine/nodes/Node.h"
 
 namespace zv {

@@ -1,14 +1,14 @@
 #include "engine/nodes/Menu.h"
 
 #include "engine/base/EngineConfig.h"
-#include "engine/director/Director.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/MenuItemImage.h"
+#include "engine/nodes/NodeServices.h"
+#include "engine/render/View.h"
 
 namespace zv {
 
 Menu::Menu() {
-    Size win = Director::shared().getWinSize();
+    Size win = View::shared().winSize();
     setPosition(win.width / 2, win.height / 2);
     setTouchEnabled(true);
 }
@@ -25,7 +25,7 @@ void Menu::addItem(MenuItem* item) {
 }
 
 void Menu::registerWithTouchDispatcher() {
-    Director::shared().getTouchDispatcher().addTargetedDelegate(this, kMenuTouchPriority, true);
+    if (TouchDelegates* t = NodeServices::installed().touches) t->addTargetedDelegate(this, kMenuTouchPriority, true);
 }
 
 MenuItem* Menu::itemForTouch(Vec2 worldPoint) const {

@@ -6,13 +6,27 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
-#include "engine/director/Director.h"
+#include "engine/nodes/NodeServices.h"
 
 namespace zv {
 
 namespace {
-Scheduler& scheduler() { return Director::shared().getScheduler(); }
-ActionManager& actions() { return Director::shared().getActionManager(); }
+// Null before the director is made and after it is gone: there is nothing to
+// stop then, and what is started is dropped, with a warning.
+Scheduler* scheduler() { return NodeServices::installed().scheduler; }
+ActionManager* actions() { return NodeServices::installed().actions; }
+
+Scheduler* schedulerToStart() {
+    Scheduler* s = scheduler();
+    if (!s) Log::warnOnce("node-no-scheduler", "a node was scheduled with no director made: it will not run");
+    return s;
+}
+
+ActionManager* actionsToStart() {
+    ActionManager* a = actions();
+    if (!a) Log::warnOnce("node-no-actions", "an action was run with no director made: it will not run");
+    return a;
+}
 }  // namespace
 
 Node* Node::create() {
@@ -26,8 +40,8 @@ Node::Node() = default;
 Node::~Node() {
     // A node can die without a clean-up (removed with cleanup = false and
     // released); never leave the managers holding a dangling target.
-    scheduler().unscheduleAll(this);
-    actions().removeAllActionsFromTarget(this);
+    if (Scheduler* s = scheduler()) s->unscheduleAll(this);
+    if (ActionManager* a = actions()) a->removeAllActionsFromTarget(this);
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
@@ -148,8 +162,8 @@ AffineTransform Node::nodeToWorldTransform() const {
 
 void Node::onEnter() {
     running_ = true;
-    scheduler().resumeTarget(this);
-    actions().resumeTarget(this);
+    if (Scheduler* s = scheduler()) s->resumeTarget(this);
+    if (ActionManager* a = actions()) a->resumeTarget(this);
     std::vector<RefPtr<Node>> snapshot = children_;
     for (auto& child : snapshot)
         if (child->parent_ == this) child->onEnter();
@@ -169,8 +183,8 @@ void Node::onExitTransitionDidStart() {
 
 void Node::onExit() {
     running_ = false;
-    scheduler().pauseTarget(this);
-    actions().pauseTarget(this);
+    if (Scheduler* s = scheduler()) s->pauseTarget(this);
+    if (ActionManager* a = actions()) a->pauseTarget(this);
     std::vector<RefPtr<Node>> snapshot = children_;
     for (auto& child : snapshot)
         if (child->parent_ == this) child->onExit();
@@ -184,29 +198,47 @@ void Node::cleanup() {
 }
 
 void Node::scheduleUpdate() {
-    scheduler().scheduleUpdate(this, static_cast<SelSchedule>(&Node::update), !running_);
+    if (Scheduler* s = schedulerToStart()) s->scheduleUpdate(this, static_cast<SelSchedule>(&Node::update), !running_);
 }
 
-void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    if (Scheduler* s = scheduler()) s->unscheduleUpdate(this);
+}
 
 void Node::scheduleSelector(SelSchedule selector, float interval) {
-    scheduler().schedule(this, selector, interval, !running_);
+    if (Scheduler* s = schedulerToStart()) s->schedule(this, selector, interval, !running_);
 }
 
-void Node::unscheduleSelector(SelSchedule selector) { scheduler().unschedule(this, selector); }
+void Node::unscheduleSelector(SelSchedule selector) {
+    if (Scheduler* s = scheduler()) s->unschedule(this, selector);
+}
 
-void Node::unscheduleAllSelectors() { scheduler().unscheduleAll(this); }
+void Node::unscheduleAllSelectors() {
+    if (Scheduler* s = scheduler()) s->unscheduleAll(this);
+}
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    actions().addAction(action, this, !running_);
+    if (ActionManager* a = actionsToStart()) a->addAction(action, this, !running_);
     return action;
 }
 
-void Node::stopAction(Action* action) { actions().removeAction(action); }
-void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
-void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
-size_t Node::numberOfRunningActions() const { return actions().numberOfRunningActions(this); }
+void Node::stopAction(Action* action) {
+    if (ActionManager* a = actions()) a->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (ActionManager* a = actions()) a->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActions() {
+    if (ActionManager* a = actions()) a->removeAllActionsFromTarget(this);
+}
+
+size_t Node::numberOfRunningActions() const {
+    const ActionManager* a = actions();
+    return a ? a->numberOfRunningActions(this) : 0;
+}
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;

@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/nodes/SpriteBatch.h"
+#include "engine/nodes/SpriteQuad.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -110,6 +112,13 @@ SpriteBatch* Sprite::getBatch() const {
     for (Node* p = getParent(); p; p = p->getParent())
         if (auto* batch = dynamic_cast<SpriteBatch*>(p)) return batch;
     return nullptr;
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    Quad quad;
+    if (!buildSpriteQuad(*this, texture_.get(), nodeToWorld, quad)) return;
+    GLProgram* program = getShaderProgram().empty() ? nullptr : ShaderCache::shared().program(getShaderProgram());
+    renderer.addQuad(quad, texture_.get(), blend_, program);
 }
 
 }  // namespace zv

@@ -1,5 +1,8 @@
 #include "engine/nodes/SpriteBatch.h"
 
+#include "engine/base/Log.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteQuad.h"
 #include "engine/render/TextureCache.h"
 
 namespace zv {
@@ -13,6 +16,38 @@ SpriteBatch* SpriteBatch::createWithTexture(Texture2D* texture) {
     batch->texture_ = texture;
     batch->autorelease();
     return batch;
+}
+
+namespace {
+
+// Queues `node` and its descendants (z < 0 first, then the node, then the
+// rest) with the batch's texture and blend function, so that they all join
+// one run.
+void visitBatched(Renderer& renderer, Node* node, const AffineTransform& parentToWorld, const SpriteBatch& batch) {
+    if (!node->isVisible()) return;
+    const AffineTransform toWorld = parentToWorld * node->nodeToParentTransform();
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) visitBatched(renderer, children[i].get(), toWorld, batch);
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        Texture2D* texture = sprite->getTexture();
+        if (texture && texture != batch.getTexture())
+            Log::warnOnce("batch-texture:" + sprite->getResourceName(),
+                          "sprite \"" + sprite->getResourceName() + "\" in a sprite batch has another texture");
+        Quad quad;
+        if (buildSpriteQuad(*sprite, texture, toWorld, quad)) renderer.addQuad(quad, texture, batch.getBlendFunc());
+    } else {
+        node->draw(renderer, toWorld);
+    }
+    for (; i < children.size(); ++i) visitBatched(renderer, children[i].get(), toWorld, batch);
+}
+
+}  // namespace
+
+void SpriteBatch::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!isVisible()) return;
+    const AffineTransform toWorld = parentToWorld * nodeToParentTransform();
+    for (const auto& child : getChildren()) visitBatched(renderer, child.get(), toWorld, *this);
 }
 
 }  // namespace zv

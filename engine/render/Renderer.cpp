@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "engine/base/EngineConfig.h"
-#include "engine/director/Director.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/View.h"
 
 namespace zv {
 
@@ -90,11 +90,11 @@ void Renderer::beginFrame() {
     drawCalls_ = quads_ = 0;
     if (!gl::hasCurrentContext()) return;
     ensureGLObjects();
-    Director& director = Director::shared();
-    const ViewPolicy& view = director.getViewPolicy();
+    const View& screen = View::shared();
+    const ViewPolicy& view = screen.policy();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    Size design = view.designSize.width > 0 ? view.designSize : director.getWinSize();
+    Size design = view.designSize.width > 0 ? view.designSize : screen.winSize();
     if (view.viewport.size.width > 0 && view.viewport.size.height > 0) {
         // The no-border viewport may overhang the surface; GL clips it.
         glViewport(static_cast<GLint>(view.viewport.origin.x), static_cast<GLint>(view.viewport.origin.y),

@@ -60,7 +60,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     /// Clears the surface and sets up the projection of the design window
-    /// onto it through the director's view policy.
+    /// onto it through the View's policy (View.h).
     void beginFrame();
     /// Sends what is still batched to GL.
     void endFrame();

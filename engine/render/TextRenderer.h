@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/nodes/Label.h"
+#include "engine/render/TextAlignment.h"
 
 namespace zv {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Image.h"
+#include "engine/render/View.h"
 
 namespace zv {
 
@@ -129,7 +129,7 @@ Texture2D* Texture2D::createEmpty(int widthPixels, int heightPixels, Size conten
 }
 
 void Texture2D::initFromImage(Image&& image, float contentScale, PixelFormat alphaFormat) {
-    if (contentScale <= 0) contentScale = Director::shared().getContentScaleFactor();
+    if (contentScale <= 0) contentScale = View::shared().contentScaleFactor();
     if (contentScale <= 0) contentScale = 1;
     pixelsWide_ = image.width;
     pixelsHigh_ = image.height;

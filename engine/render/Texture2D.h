@@ -29,8 +29,8 @@ struct TexParams {
 class Texture2D : public Ref {
 public:
     /// A texture of decoded pixels, kept in memory so a lost context can get
-    /// them back. `contentScale` is pixels per point (0: the director's
-    /// content scale factor); an image with alpha is uploaded in
+    /// them back. `contentScale` is pixels per point (0: the View's
+    /// content scale factor, which the director sets); an image with alpha is uploaded in
     /// `alphaFormat`. Autoreleased; null for an empty image.
     static Texture2D* createWithImage(const Image& image, float contentScale = 0,
                                       PixelFormat alphaFormat = defaultAlphaPixelFormat());

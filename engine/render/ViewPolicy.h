@@ -1,5 +1,8 @@
 #pragma once
 
+// How the design window fits the surface: the renderer projects through it
+// and input maps touches with it; the director (engine/director) chooses it.
+
 #include "engine/math/Rect.h"
 
 namespace zv {

@@ -1,5 +1,8 @@
 #pragma once
 
+// A touch as layers receive it; it sits with the nodes that take it, below
+// the input floor (engine/input) that makes touches from the platform's events.
+
 #include <vector>
 
 #include "engine/base/Ref.h"

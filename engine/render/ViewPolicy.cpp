@@ -1,4 +1,4 @@
-#include "engine/director/ViewPolicy.h"
+#include "engine/render/ViewPolicy.h"
 
 #include <algorithm>
 

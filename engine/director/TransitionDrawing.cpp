@@ -1,4 +1,5 @@
-// How the transitions between scenes are drawn: the outgoing scene goes
+// How the transitions between scenes are drawn (TransitionScene::visit; the
+// rest of the class is in TransitionScene.cpp): the outgoing scene goes
 // through a render texture so that it can fade or break up as one picture.
 #include <algorithm>
 #include <cmath>

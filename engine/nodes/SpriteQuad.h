@@ -1,7 +1,8 @@
 #pragma once
 
+// The quad a sprite draws, shared by the sprite and by the batch that draws
+// it; the quad's corner and colour helpers are the renderer's (engine/render/Quads.h).
 #include "engine/math/AffineTransform.h"
-#include "engine/math/Color.h"
 #include "engine/render/Renderer.h"
 
 namespace zv {
@@ -13,10 +14,5 @@ class Texture2D;
 /// coordinates of its texture rectangle in `texture` (trim offset, rotation
 /// and flips applied), colour and opacity. False when there is nothing to draw.
 bool buildSpriteQuad(const Sprite& sprite, Texture2D* texture, const AffineTransform& nodeToWorld, Quad& quad);
-
-/// Corners of the node rectangle (x1, y1)..(x2, y2) through `t`, in world points.
-void setQuadCorners(Quad& quad, const AffineTransform& t, float x1, float y1, float x2, float y2);
-/// The same colour on all four corners.
-void setQuadColor(Quad& quad, Color3B color, uint8_t opacity, bool premultiply);
 
 }  // namespace zv
