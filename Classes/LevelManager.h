@@ -8,7 +8,12 @@
 /// call; it is the only user of the engine's key-value store. Stored keys, all
 /// integers: "LevelsCleared", "Level<index>" (best stars of a cleared level,
 /// 0-based index), "Promotion" and "Launched". Every operation that writes
-/// flushes the store before it returns. Render thread only.
+/// flushes the store before it returns. Progress only grows in the file: the
+/// counts and stars are saved as "keep the larger", the launch count as "add
+/// one", so two copies of the game on one data directory end with what both
+/// earned; after each save the manager takes up what the file holds. A save
+/// that finds the file locked is retried every half second of play (and at
+/// exit by the store). Render thread only.
 class LevelManager {
 public:
     static constexpr int kTotalLevels = 30;
@@ -31,7 +36,7 @@ public:
     /// Promotion badges earned, 0..6; a stored count outside is read as the
     /// nearer bound (the store keeps what it holds).
     int getPromotion() const;
-    /// Adds one badge, stores and flushes it.
+    /// One badge more than `getPromotion` shows, stored and flushed.
     void setPromotion();
 
     /// True when the level index is below the cleared count.
@@ -97,7 +102,14 @@ public:
     int promotion = 0;
     int launched = 0;
 
+    /// Flushes the store and takes up what it holds; a flush that failed with
+    /// writes still waiting is tried again later.
+    void save();
+
 private:
+    /// Raises the counts and stars to what the store holds.
+    void pullStored();
+
     LevelManager();
 
     static LevelManager* _levelManager;

@@ -170,6 +170,7 @@ TEST_F(ClearedResultsTest, BadgesAtTheirLevelsOnlyWithTheMatchingCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
+        freshProgress();
         levels()->allClearedLevels = c.cleared;
         levels()->promotion = c.badges;
         GameOver* screen = open({.level = c.level});
@@ -258,6 +259,7 @@ TEST_F(ClearedResultsTest, ButtonsAfterAClearOfTheThirdLevel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        freshProgress();
         levels()->allClearedLevels = 5;
         GameOver* screen = open({.level = 2});
         run(4.0);

@@ -260,7 +260,8 @@ TEST_F(LevelManagerTest, LaunchAndPromotionCountsStopAtTheIntMaximum) {
         m->setPromotion();
         EXPECT_EQ(m->getPromotion(), LevelManager::kTotalBadges);  // read within the six badges
         EXPECT_EQ(stored("Launched"), std::to_string(INT_MAX));
-        EXPECT_EQ(stored("Promotion"), std::to_string(INT_MAX));
+        // A badge counts on from the six shown, and a larger stored count is never lowered.
+        EXPECT_EQ(stored("Promotion"), std::to_string(start));
     }
 }
 

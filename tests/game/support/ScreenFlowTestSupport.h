@@ -40,6 +40,15 @@ protected:
         KeyValueStore::shared().close();
         std::filesystem::remove_all(dir_);
     }
+    /// A fresh installation for the next case of a table: the manager takes
+    /// up what the store holds after every save, so earlier cases must not linger there.
+    void freshProgress() {
+        LevelManager::purgeSharedLevelManager();
+        KeyValueStore::shared().close();
+        std::filesystem::remove_all(dir_);
+        KeyValueStore::shared().open(dir_.string());
+        levels()->soundOff = false;
+    }
 
     /// Ends the running screen; its events are dropped.
     void closeScreen() {
