@@ -1,10 +1,12 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <fcntl.h>      // open
 #include <grp.h>        // setgroups
 #include <signal.h>     // kill
 #include <sys/resource.h>  // setrlimit
+#include <sys/stat.h>   // mkfifo
 #include <sys/wait.h>   // waitpid
 #include <unistd.h>     // fork, pipe
 
@@ -15,11 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
 namespace zv {
@@ -266,35 +270,25 @@ TEST_F(KeyValueStoreTest, AnUnreadableFileIsSetAsideAndAFreshStoreStarts) {
     }
 }
 
-/// What a store opened in a child process saw: the child may drop root (so
-/// that file permissions apply) or lower its limits without touching this process.
-struct ChildOpen {
-    bool persistent = true;
-    int launched = 0;
-    bool flushed = true;
-    std::string log;
-};
-
-ChildOpen openInChild(const fs::path& dir, const std::function<void()>& prepare) {
+/// Runs `body` in a child process that drops root first (so that file
+/// permissions apply) and may lower its limits without touching this
+/// process; returns what it wrote to stderr (the store's warnings, and
+/// "@..." lines the body prints). The child ends without destructors: they
+/// would flush again.
+std::string inChild(const std::function<void()>& body) {
     int fds[2];
-    if (::pipe(fds) != 0) return {};
+    if (::pipe(fds) != 0) return "<pipe failed>";
     pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        ::dup2(fds[1], 2);  // the store's warnings
+        ::dup2(fds[1], 2);
         if (::geteuid() == 0) {
             constexpr gid_t kNobody = 65534;
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
         }
-        prepare();
-        KeyValueStore store;
-        bool persistent = store.open(dir.string());
-        int launched = store.getIntegerForKey("Launched", 0);
-        store.setIntegerForKey("Launched", launched + 1);
-        bool flushed = store.flush();
-        std::fprintf(stderr, "\n@result %d %d %d\n", persistent, launched, flushed);
+        body();
         std::fflush(stderr);
-        ::_exit(0);  // no destructors: they would flush again
+        ::_exit(0);
     }
     ::close(fds[1]);
     std::string out;
@@ -303,10 +297,32 @@ ChildOpen openInChild(const fs::path& dir, const std::function<void()>& prepare)
     ::close(fds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "\n<the child failed, status " + std::to_string(status) + ">";
+    return out;
+}
+
+/// What a store opened in a child process saw.
+struct ChildOpen {
+    bool persistent = true;
+    int launched = 0;
+    bool flushed = true;
+    std::string log;
+};
+
+ChildOpen openInChild(const fs::path& dir, const std::function<void()>& prepare) {
+    std::string out = inChild([&] {
+        prepare();
+        KeyValueStore store;
+        bool persistent = store.open(dir.string());
+        int launched = store.getIntegerForKey("Launched", 0);
+        store.setIntegerForKey("Launched", launched + 1);
+        bool flushed = store.flush();
+        std::fprintf(stderr, "\n@result %d %d %d\n", persistent, launched, flushed);
+    });
     ChildOpen result;
     size_t at = out.rfind("\n@result ");
     if (at == std::string::npos) {
-        result.log = "the child failed, status " + std::to_string(status) + ": " + out;
+        result.log = out;
         return result;
     }
     int persistent = 1, flushed = 1;
@@ -393,23 +409,22 @@ TEST_F(KeyValueStoreTest, AnUnusableDirectoryKeepsValuesInMemory) {
     EXPECT_FALSE(store.flush());
     EXPECT_EQ(store.getIntegerForKey("Launched", 0), 5);
 
-    if (::geteuid() == 0) return;  // root writes into read-only directories anyway
+    // A directory the player cannot write to: the file in it is still read.
+    // In a child without root, which writes into read-only directories anyway.
     {
         KeyValueStore writable;
-        writable.open(dir_.string());
-        writable.setIntegerForKey("Promotion", 4);
-        writable.flush();
+        ASSERT_TRUE(writable.open(dir_.string()));
+        writable.setIntegerForKey("Launched", 4);
+        ASSERT_TRUE(writable.flush());
     }
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    testing::internal::CaptureStderr();
-    KeyValueStore readOnly;
-    EXPECT_FALSE(readOnly.open(dir_.string()));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("not writable"), std::string::npos);
-    EXPECT_EQ(readOnly.getIntegerForKey("Promotion", 0), 4);  // what was there is still read
-    readOnly.setIntegerForKey("Promotion", 5);
-    EXPECT_FALSE(readOnly.flush());
-    EXPECT_EQ(readOnly.getIntegerForKey("Promotion", 0), 5);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    ChildOpen readOnly = openInChild(dir_, [] {});
     fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_FALSE(readOnly.persistent) << readOnly.log;
+    EXPECT_NE(readOnly.log.find("not writable"), std::string::npos) << readOnly.log;
+    EXPECT_EQ(readOnly.launched, 4);  // what was there is still read
+    EXPECT_FALSE(readOnly.flushed);
 }
 
 TEST_F(KeyValueStoreTest, AStoreUsedBeforeOpenUsesTheDefaultDirectory) {
@@ -428,6 +443,392 @@ TEST_F(KeyValueStoreTest, AStoreUsedBeforeOpenUsesTheDefaultDirectory) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("memory"), std::string::npos);
     EXPECT_FALSE(memoryOnly.isPersistent());
     EXPECT_EQ(memoryOnly.getIntegerForKey("Launched", 0), 9);
+}
+
+
+/// The game's keys as a full store holds them: 30 levels, badges, launches.
+std::map<std::string, int> fullProgress() {
+    std::map<std::string, int> values = {{"LevelsCleared", 30}, {"Promotion", 6}, {"Launched", 41}};
+    for (int i = 0; i < 30; ++i) values["Level" + std::to_string(i)] = 1 + i % 3;
+    return values;
+}
+
+void writeStore(const fs::path& file, const std::map<std::string, int>& values) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.openFile(file.string()));
+    for (auto& [key, value] : values) store.setIntegerForKey(key, value);
+    ASSERT_TRUE(store.flush());
+}
+
+std::map<std::string, int> valuesOf(KeyValueStore& store, const std::map<std::string, int>& expected) {
+    std::map<std::string, int> out;
+    for (auto& entry : expected) out[entry.first] = store.getIntegerForKey(entry.first, -1000);
+    return out;
+}
+
+size_t lineCount(const std::string& log) { return size_t(std::count(log.begin(), log.end(), '\n')); }
+
+TEST_F(KeyValueStoreTest, ADamagedButReadableFileGivesUpEveryRowItStillHolds) {
+    const std::map<std::string, int> progress = fullProgress();
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    };
+    const std::vector<Case> cases = {
+        // The header's free-page count: no row is touched.
+        {"free-page count", [](std::string& bytes) { bytes[39] = char(bytes[39] ^ 0x01); }},
+        // One key in the key index no longer matches its row.
+        {"key index", [](std::string& bytes) {
+             size_t tableEntry = bytes.find("Level17");
+             size_t indexEntry = bytes.find("Level17", tableEntry + 1);
+             ASSERT_NE(indexEntry, std::string::npos);
+             bytes[indexEntry + 5] = '8';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        writeStore(file_, progress);
+        std::string bytes = readAll(file_);
+        c.damage(bytes);
+        writeAll(file_, bytes);
+        ASSERT_NE(sqlite3Tool(file_, "PRAGMA integrity_check;"), "ok\n");
+
+        testing::internal::CaptureStderr();
+        KeyValueStore store;
+        EXPECT_TRUE(store.open(dir_.string()));
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lineCount(log), 1u) << log;
+        EXPECT_NE(log.find("kept 33 values"), std::string::npos) << log;
+        EXPECT_EQ(valuesOf(store, progress), progress);
+        store.close();
+        EXPECT_EQ(setAside(dir_).size(), 1u);
+        EXPECT_EQ(sqlite3Tool(file_, "PRAGMA integrity_check;"), "ok\n");
+        EXPECT_EQ(sqlite3Tool(file_, "SELECT count(*), sum(value) FROM kv;"), "33|" + std::to_string(30 + 6 + 41 + 60) + "\n");
+    }
+}
+
+TEST_F(KeyValueStoreTest, SalvageReadsPastAnUnreadablePage) {
+    std::map<std::string, int> many;
+    for (int i = 0; i < 400; ++i) many["key number " + std::to_string(1000 + i) + std::string(40, 'x')] = i;
+    writeStore(file_, many);
+    std::string bytes = readAll(file_);
+    const size_t pageSize = 4096;
+    ASSERT_GT(bytes.size(), 8 * pageSize);
+    // A table leaf in the middle: the page holding the 200th row.
+    size_t row = bytes.find("key number 1200");
+    size_t page = row / pageSize * pageSize;
+    for (size_t i = page; i < page + pageSize; ++i) bytes[i] = static_cast<char>(0xC3 ^ (i * 13));
+    writeAll(file_, bytes);
+
+    testing::internal::CaptureStderr();
+    KeyValueStore store;
+    store.setSalvageFilter([](const std::string& key, int& value) {
+        value = std::min(value, 300);
+        return key.rfind("key number ", 0) == 0;
+    });
+    EXPECT_TRUE(store.open(dir_.string()));
+    std::string log = testing::internal::GetCapturedStderr();
+    int kept = 0;
+    for (auto& [key, value] : many) kept += store.getIntegerForKey(key, -1) == std::min(value, 300);
+    EXPECT_GT(kept, 300) << log;   // the rows of one page (about 60) are lost, no more
+    EXPECT_LT(kept, 400) << log;
+    EXPECT_EQ(store.getIntegerForKey(many.rbegin()->first, -1), 300) << "the rows after the bad page were not read";
+    EXPECT_NE(log.find("kept " + std::to_string(kept) + " values"), std::string::npos) << log;
+}
+
+/// A pipe-paced child: runs `body` once this process writes a byte to `go`.
+pid_t forkWaiting(int go[2], const std::function<void()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        char c;
+        ::close(go[1]);
+        if (::read(go[0], &c, 1) != 1) ::_exit(5);
+        body();
+        ::_exit(0);
+    }
+    return child;
+}
+
+TEST_F(KeyValueStoreTest, TwoCopiesStartingOnADamagedFileSetItAsideOnceAndKeepBothSaves) {
+    // Both start at once, many times: the second must wait while the first
+    // checks and replaces the file, then use the new one.
+    std::map<std::string, int> many;
+    for (int i = 0; i < 300; ++i) many["key number " + std::to_string(i) + std::string(40, 'x')] = i;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        writeStore(file_, many);
+        std::string bytes = readAll(file_);
+        bytes[39] = char(bytes[39] ^ 0x01);
+        writeAll(file_, bytes);
+
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> copies;
+        for (const char* key : {"first", "second"}) {
+            copies.push_back(forkWaiting(go, [&] {
+                Log::setLevel(LogLevel::Silent);
+                KeyValueStore store;
+                if (!store.open(dir_.string())) ::_exit(2);
+                store.setIntegerForKey(key, 1);
+                if (!store.flush()) ::_exit(3);
+                ::_exit(0);
+            }));
+        }
+        ::close(go[0]);
+        ASSERT_EQ(::write(go[1], "gg", 2), 2);
+        ::close(go[1]);
+        for (pid_t pid : copies) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        EXPECT_EQ(setAside(dir_).size(), 1u);
+        EXPECT_EQ(sqlite3Tool(file_, "SELECT key FROM kv WHERE key IN ('first', 'second') ORDER BY key;"),
+                  "first\nsecond\n");
+        EXPECT_EQ(sqlite3Tool(file_, "SELECT count(*) FROM kv;"), "302\n");
+        if (HasFailure()) return;
+    }
+}
+
+/// The sqlite3 tool inside `BEGIN IMMEDIATE` on a file, as a player might leave it; ends at `release`.
+class OutsideWriteLock {
+public:
+    explicit OutsideWriteLock(const fs::path& file) : file_(file) {
+        std::string command = std::string(ZV_SQLITE3) + " -batch " + shellQuote(file.string()) + " >/dev/null 2>&1";
+        tool_ = ::popen(command.c_str(), "w");
+        if (!tool_) return;
+        std::fputs("BEGIN IMMEDIATE;\nINSERT OR REPLACE INTO kv VALUES('outside', 1);\n", tool_);
+        std::fflush(tool_);
+        // Held once another writer is refused.
+        for (int i = 0; i < 2000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~OutsideWriteLock() { release(); }
+    bool held() const {
+        sqlite3* db = nullptr;
+        bool busy = false;
+        if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            busy = (rc & 0xff) == SQLITE_BUSY;
+            if (rc == SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        return busy;
+    }
+    void release() {
+        if (!tool_) return;
+        std::fputs("COMMIT;\n", tool_);
+        ::pclose(tool_);
+        tool_ = nullptr;
+    }
+
+private:
+    fs::path file_;
+    FILE* tool_ = nullptr;
+};
+
+TEST_F(KeyValueStoreTest, AFileLockedByAnotherProgramHoldsUpASaveAFrameAndLosesNothing) {
+    using Clock = std::chrono::steady_clock;
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(dir_.string()));
+    {
+        OutsideWriteLock lock(file_);
+        ASSERT_TRUE(lock.held());
+        testing::internal::CaptureStderr();
+        store.setIntegerForKey("Level3", 2);
+        auto began = Clock::now();
+        EXPECT_FALSE(store.flush());
+        double waited = std::chrono::duration<double>(Clock::now() - began).count();
+        store.setIntegerForKey("Level4", 1);
+        EXPECT_FALSE(store.flush());
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_LT(waited, 0.5) << "a save on the render thread waited " << waited << " s";
+        EXPECT_EQ(lineCount(log), 1u) << "one warning for the one reason: " << log;
+        EXPECT_NE(log.find("locked"), std::string::npos) << log;
+        EXPECT_TRUE(store.hasPendingWrites());
+        EXPECT_EQ(store.getIntegerForKey("Level3", 0), 2);
+    }
+    // Once the other program is done, the next flush writes both, beside its value.
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasPendingWrites());
+    EXPECT_EQ(sqlite3Tool(file_, "SELECT key, value FROM kv ORDER BY key;"), "Level3|2\nLevel4|1\noutside|1\n");
+    EXPECT_EQ(store.getIntegerForKey("outside", 0), 1);
+
+    // At exit the store waits longer: a lock let go meanwhile loses nothing.
+    OutsideWriteLock lock(file_);
+    ASSERT_TRUE(lock.held());
+    store.setIntegerForKey("Level5", 3);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lock.release();
+    });
+    store.close();
+    releaser.join();
+    EXPECT_EQ(sqlite3Tool(file_, "SELECT value FROM kv WHERE key = 'Level5';"), "3\n");
+}
+
+TEST_F(KeyValueStoreTest, WritesKeepTheLargerOrAddToWhatAnotherProcessSavedMeanwhile) {
+    // This process opens first; another saves more before this one saves.
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(dir_.string()));
+    EXPECT_EQ(store.getIntegerForKey("LevelsCleared", 0), 0);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t other = forkWaiting(go, [&] {
+        KeyValueStore theirs;
+        if (!theirs.open(dir_.string())) ::_exit(2);
+        theirs.raiseIntegerForKey("LevelsCleared", 30);
+        theirs.raiseIntegerForKey("Level0", 3);
+        theirs.addToIntegerForKey("Launched", 1);
+        theirs.setIntegerForKey("Volume", 9);
+        if (!theirs.flush()) ::_exit(3);
+        ::_exit(0);
+    });
+    ::close(go[0]);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    store.raiseIntegerForKey("LevelsCleared", 1);
+    store.raiseIntegerForKey("Level0", 2);
+    store.raiseIntegerForKey("Level1", 2);
+    store.addToIntegerForKey("Launched", 1);
+    store.setIntegerForKey("Volume", 4);
+    EXPECT_EQ(store.getIntegerForKey("LevelsCleared", 0), 1);  // what this process knows before it saves
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(sqlite3Tool(file_, "SELECT key, value FROM kv ORDER BY key;"),
+              "Launched|2\nLevel0|3\nLevel1|2\nLevelsCleared|30\nVolume|4\n");
+    // Reads now return what the file holds.
+    EXPECT_EQ(store.getIntegerForKey("LevelsCleared", 0), 30);
+    EXPECT_EQ(store.getIntegerForKey("Level0", 0), 3);
+    EXPECT_EQ(store.getIntegerForKey("Launched", 0), 2);
+
+    // Sums stop at the int range, and a stored text counts as SQLite reads it.
+    sqlite3Tool(file_, "UPDATE kv SET value = 2147483647 WHERE key = 'Launched'; UPDATE kv SET value = 'many' WHERE key = 'Level1';");
+    ASSERT_TRUE(store.open(dir_.string()));
+    store.addToIntegerForKey("Launched", 1);
+    store.raiseIntegerForKey("Level1", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(sqlite3Tool(file_, "SELECT value FROM kv WHERE key IN ('Launched', 'Level1') ORDER BY key;"),
+              "2147483647\n1\n");
+}
+
+TEST_F(KeyValueStoreTest, OnlyARegularFileWithTheStoresOwnTableIsUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a link to /dev/null", [](const fs::path& f) { fs::create_symlink("/dev/null", f); }, "not a regular file"},
+        {"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }, "not a regular file"},
+        {"a link to nothing", [](const fs::path& f) { fs::create_symlink("/nonexistent/store", f); }, "a link to nothing"},
+        {"a key of another collation",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT COLLATE NOCASE PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO kv VALUES('Launched', 7);");
+         },
+         "wrong shape"},
+        {"a trigger that drops writes",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO kv VALUES('Launched', 7);"
+                            "CREATE TRIGGER keep BEFORE UPDATE ON kv BEGIN SELECT RAISE(IGNORE); END;");
+         },
+         "wrong shape"},
+        {"another index on the table",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO kv VALUES('Launched', 7); CREATE UNIQUE INDEX one ON kv(value);");
+         },
+         "wrong shape"},
+        {"no unique key",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT, value INTEGER); INSERT INTO kv VALUES('Launched', 7);");
+         },
+         "wrong shape"},
+    };
+    const bool devNullJournalBefore = fs::exists("/dev/null-journal");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(file_);
+        const bool isFile = fs::is_regular_file(fs::symlink_status(file_));
+        const std::string original = isFile ? readAll(file_) : "";
+        testing::internal::CaptureStderr();
+        KeyValueStore store;
+        EXPECT_FALSE(store.open(dir_.string()));
+        store.setIntegerForKey("Launched", store.getIntegerForKey("Launched", 0) + 1);
+        EXPECT_FALSE(store.flush());
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lineCount(log), 1u) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
+        EXPECT_EQ(store.getIntegerForKey("Launched", 0), isFile ? 8 : 1);  // a table the store did not make is still read
+        store.close();
+        EXPECT_TRUE(setAside(dir_).empty());
+        if (isFile) {
+            EXPECT_TRUE(readAll(file_) == original) << "the file was changed";
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "zoomvale.sqlite-journal"));
+    }
+    if (!devNullJournalBefore) {
+        EXPECT_FALSE(fs::exists("/dev/null-journal"));
+    }
+}
+
+TEST_F(KeyValueStoreTest, ADirectoryPathTooLongForSqliteIsRefusedAtOpen) {
+    fs::path deep = dir_;
+    std::string why;
+    while (KeyValueStore::fitsPathLimit(deep.string(), why)) deep /= std::string(20, 'd');
+    EXPECT_NE(why.find("SQLite takes at most"), std::string::npos) << why;
+    testing::internal::CaptureStderr();
+    KeyValueStore store;
+    EXPECT_FALSE(store.open(deep.string()));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(log), 1u) << log;
+    EXPECT_NE(log.find("SQLite takes at most"), std::string::npos) << log;
+
+    // The longest path that fits really works, with its journal.
+    fs::path fits = deep.parent_path();
+    std::string name;
+    while (KeyValueStore::fitsPathLimit((fits / (name + "f")).string(), why)) name += "f";
+    fits /= name;
+    KeyValueStore atTheLimit;
+    ASSERT_TRUE(atTheLimit.open(fits.string()));
+    atTheLimit.setIntegerForKey("Launched", 1);
+    EXPECT_TRUE(atTheLimit.flush());
+}
+
+TEST_F(KeyValueStoreTest, AWriteThatKeepsFailingWarnsOncePerReason) {
+    writeStore(file_, {{"Launched", 1}});
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(file_, fs::perms::all);
+    // A full disk, as far as this child can tell: no file may grow.
+    std::string out = inChild([&] {
+        KeyValueStore store;
+        if (!store.open(dir_.string())) std::fprintf(stderr, "@not opened\n");
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int failed = 0;
+        for (int i = 0; i < 5; ++i) {
+            store.setIntegerForKey("Launched", 2 + i);
+            failed += !store.flush();
+        }
+        std::fprintf(stderr, "@failed %d\n", failed);
+    });
+    EXPECT_NE(out.find("@failed 5"), std::string::npos) << out;
+    EXPECT_EQ(out.find("@not opened"), std::string::npos) << out;
+    EXPECT_EQ(lineCount(out.substr(0, out.find("@failed"))), 1u) << out;
+    EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+    EXPECT_EQ(sqlite3Tool(file_, "SELECT value FROM kv;"), "1\n");
 }
 
 }  // namespace
