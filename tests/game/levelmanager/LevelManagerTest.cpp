@@ -1,15 +1,24 @@
 #include "Classes/LevelManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/director/Director.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace {
@@ -280,6 +289,149 @@ TEST_F(LevelManagerTest, ABadgeCountOutsideTheSixBadgesIsReadAsTheNearerBoundAnd
         EXPECT_TRUE(writes_.empty());
         EXPECT_EQ(stored("Promotion"), std::to_string(c.stored));
     }
+}
+
+
+/// Forks a copy of the game's progress on the same directory; it runs
+/// `body` once this process writes to `go`, and reports one line through `report`.
+pid_t forkCopy(int go[2], int report[2], const std::function<std::string()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        char c;
+        ::close(go[1]);
+        ::close(report[0]);
+        zv::Log::setLevel(zv::LogLevel::Silent);
+        if (::read(go[0], &c, 1) != 1) ::_exit(5);
+        std::string line = body() + "\n";
+        if (::write(report[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(6);
+        ::_exit(0);
+    }
+    return child;
+}
+
+std::string readLine(int fd) {
+    std::string out;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n') out += c;
+    return out;
+}
+
+TEST_F(LevelManagerTest, TwoCopiesOnOneDataDirectoryEndWithWhatBothEarned) {
+    // The first copy starts; meanwhile a second starts, plays all thirty with
+    // three stars and earns six badges; then the first saves its clear of
+    // level 1 with two stars and its launch.
+    int goFirst[2], goFirstSave[2], goSecond[2], report[2];
+    ASSERT_EQ(::pipe(goFirst) | ::pipe(goFirstSave) | ::pipe(goSecond) | ::pipe(report), 0);
+    const std::string dir = dir_.string();
+    pid_t first = forkCopy(goFirst, report, [&] {
+        KeyValueStore::shared().open(dir);
+        LevelManager* m = LevelManager::sharedLevelManager();  // reads an empty store
+        std::string started = "started";
+        if (::write(report[1], (started + "\n").data(), started.size() + 1) < 0) ::_exit(7);
+        char c;
+        if (::read(goFirstSave[0], &c, 1) != 1) ::_exit(5);
+        m->updateLevel(0, 2);
+        m->getLaunchValue();
+        return std::to_string(m->getAllClearedLevels()) + " " + std::to_string(m->getLevelStars(0)) + " " +
+               std::to_string(m->getLevelStars(29)) + " " + std::to_string(m->getPromotion());
+    });
+    ASSERT_EQ(::write(goFirst[1], "g", 1), 1);
+    ASSERT_EQ(readLine(report[0]), "started");
+    pid_t second = forkCopy(goSecond, report, [&] {
+        KeyValueStore::shared().open(dir);
+        LevelManager* m = LevelManager::sharedLevelManager();
+        m->getLaunchValue();
+        for (int level = 0; level < 30; ++level) m->updateLevel(level, 3);
+        for (int badge = 0; badge < 6; ++badge) m->setPromotion();
+        return std::string("done");
+    });
+    ASSERT_EQ(::write(goSecond[1], "g", 1), 1);
+    EXPECT_EQ(readLine(report[0]), "done");
+    ASSERT_EQ(::write(goFirstSave[1], "g", 1), 1);
+    // After its save the first copy shows the merged progress.
+    EXPECT_EQ(readLine(report[0]), "30 3 3 6");
+    for (pid_t pid : {first, second}) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    for (int fd : {goFirst[0], goFirst[1], goFirstSave[0], goFirstSave[1], goSecond[0], goSecond[1], report[0], report[1]})
+        ::close(fd);
+    EXPECT_EQ(sqlite("SELECT key, value FROM kv WHERE key NOT GLOB 'Level[0-9]*' OR key IN ('Level0', 'Level29') ORDER BY key;"),
+              "Launched|2\nLevel0|3\nLevel29|3\nLevelsCleared|30\nPromotion|6\n");
+}
+
+TEST_F(LevelManagerTest, ABadgeCountsOnFromTheCountShownAndNeverLowersTheStoredOne) {
+    seed("Promotion", -100);
+    LevelManager* m = launch();
+    EXPECT_EQ(m->getPromotion(), 0);
+    m->setPromotion();
+    EXPECT_EQ(m->getPromotion(), 1);
+    EXPECT_EQ(stored("Promotion"), "1");
+    // Another program saved more badges since this one read them.
+    sqlite("UPDATE kv SET value = 4 WHERE key = 'Promotion';");
+    m->setPromotion();
+    EXPECT_EQ(stored("Promotion"), "4");
+    EXPECT_EQ(m->getPromotion(), 4);
+}
+
+TEST_F(LevelManagerTest, ASaveThatFindsTheFileLockedIsRetriedInLaterFrames) {
+    LevelManager* m = launch();
+    // Another program inside a write transaction, as the sqlite3 tool leaves it.
+    std::string command = std::string(ZV_SQLITE3) + " -batch " + shellQuote(file_.string()) + " >/dev/null 2>&1";
+    FILE* tool = ::popen(command.c_str(), "w");
+    ASSERT_TRUE(tool);
+    std::fputs("BEGIN IMMEDIATE;\nINSERT INTO kv VALUES('outside', 1);\n", tool);
+    std::fflush(tool);
+    testing::internal::CaptureStderr();
+    for (int tries = 0; tries < 2000 && stored("outside").empty(); ++tries) {
+        // Not committed yet, so the tool must not see its own row from here: wait for the lock instead.
+        m->updateLevel(0, 3);
+        if (!KeyValueStore::shared().hasPendingWrites()) {
+            // The tool had not taken the lock yet; start over.
+            sqlite("DELETE FROM kv;");
+            m->levelStars[0] = 0;
+            m->allClearedLevels = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        break;
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(KeyValueStore::shared().hasPendingWrites());
+    zv::Scheduler& scheduler = zv::Director::shared().getScheduler();
+    scheduler.tick(0.6f);  // still locked: tried again, still waiting
+    EXPECT_TRUE(KeyValueStore::shared().hasPendingWrites());
+    std::fputs("COMMIT;\n", tool);
+    ::pclose(tool);
+    scheduler.tick(0.6f);
+    EXPECT_FALSE(KeyValueStore::shared().hasPendingWrites());
+    EXPECT_EQ(stored("Level0"), "3");
+    EXPECT_EQ(stored("LevelsCleared"), "1");
+    scheduler.tick(0.6f);  // done: no more tries
+    EXPECT_EQ(std::count(writes_.begin(), writes_.end(), "flush"), 1);
+}
+
+TEST_F(LevelManagerTest, WhatADamagedStoreGivesUpIsKeptWithinEachKeysRange) {
+    seed("LevelsCleared", 99);
+    seed("Level3", 7);
+    seed("Level31", 2);
+    seed("Promotion", -5);
+    seed("Launched", 12);
+    seed("Highscore", 5);
+    std::string bytes;
+    {
+        std::ifstream in(file_, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bytes[39] = char(bytes[39] ^ 0x01);  // the header's free-page count
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << bytes;
+    testing::internal::CaptureStderr();
+    LevelManager* m = launch();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("kept 4 values"), std::string::npos) << log;
+    EXPECT_EQ(m->getAllClearedLevels(), 30);
+    EXPECT_EQ(sqlite("SELECT key, value FROM kv ORDER BY key;"), "Launched|12\nLevel3|3\nLevelsCleared|30\nPromotion|0\n");
 }
 
 }  // namespace
