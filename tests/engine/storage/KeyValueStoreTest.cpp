@@ -25,11 +25,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "tests/engine/storage/OutsideWriteLock.h"
 
 namespace zv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::OutsideWriteLock;
 
 std::string shellQuote(const std::string& text) {
     std::string out = "'";
@@ -574,7 +576,11 @@ TEST_F(KeyValueStoreTest, TwoCopiesStartingOnADamagedFileSetItAsideOnceAndKeepBo
                 KeyValueStore store;
                 if (!store.open(dir_.string())) ::_exit(2);
                 store.setIntegerForKey(key, 1);
-                if (!store.flush()) ::_exit(3);
+                // As the game does: a flush that met the other copy's commit is tried again.
+                for (int tries = 0; !store.flush(); ++tries) {
+                    if (tries == 200) ::_exit(3);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
                 ::_exit(0);
             }));
         }
@@ -593,42 +599,6 @@ TEST_F(KeyValueStoreTest, TwoCopiesStartingOnADamagedFileSetItAsideOnceAndKeepBo
         if (HasFailure()) return;
     }
 }
-
-/// The sqlite3 tool inside `BEGIN IMMEDIATE` on a file, as a player might leave it; ends at `release`.
-class OutsideWriteLock {
-public:
-    explicit OutsideWriteLock(const fs::path& file) : file_(file) {
-        std::string command = std::string(ZV_SQLITE3) + " -batch " + shellQuote(file.string()) + " >/dev/null 2>&1";
-        tool_ = ::popen(command.c_str(), "w");
-        if (!tool_) return;
-        std::fputs("BEGIN IMMEDIATE;\nINSERT OR REPLACE INTO kv VALUES('outside', 1);\n", tool_);
-        std::fflush(tool_);
-        // Held once another writer is refused.
-        for (int i = 0; i < 2000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~OutsideWriteLock() { release(); }
-    bool held() const {
-        sqlite3* db = nullptr;
-        bool busy = false;
-        if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            busy = (rc & 0xff) == SQLITE_BUSY;
-            if (rc == SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-        sqlite3_close(db);
-        return busy;
-    }
-    void release() {
-        if (!tool_) return;
-        std::fputs("COMMIT;\n", tool_);
-        ::pclose(tool_);
-        tool_ = nullptr;
-    }
-
-private:
-    fs::path file_;
-    FILE* tool_ = nullptr;
-};
 
 TEST_F(KeyValueStoreTest, AFileLockedByAnotherProgramHoldsUpASaveAFrameAndLosesNothing) {
     using Clock = std::chrono::steady_clock;

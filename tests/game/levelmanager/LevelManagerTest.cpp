@@ -20,6 +20,7 @@
 #include "engine/base/Trace.h"
 #include "engine/director/Director.h"
 #include "engine/storage/KeyValueStore.h"
+#include "tests/engine/storage/OutsideWriteLock.h"
 
 namespace {
 
@@ -377,33 +378,16 @@ TEST_F(LevelManagerTest, ABadgeCountsOnFromTheCountShownAndNeverLowersTheStoredO
 
 TEST_F(LevelManagerTest, ASaveThatFindsTheFileLockedIsRetriedInLaterFrames) {
     LevelManager* m = launch();
-    // Another program inside a write transaction, as the sqlite3 tool leaves it.
-    std::string command = std::string(ZV_SQLITE3) + " -batch " + shellQuote(file_.string()) + " >/dev/null 2>&1";
-    FILE* tool = ::popen(command.c_str(), "w");
-    ASSERT_TRUE(tool);
-    std::fputs("BEGIN IMMEDIATE;\nINSERT INTO kv VALUES('outside', 1);\n", tool);
-    std::fflush(tool);
+    zv::test::OutsideWriteLock lock(file_);
+    ASSERT_TRUE(lock.held());
     testing::internal::CaptureStderr();
-    for (int tries = 0; tries < 2000 && stored("outside").empty(); ++tries) {
-        // Not committed yet, so the tool must not see its own row from here: wait for the lock instead.
-        m->updateLevel(0, 3);
-        if (!KeyValueStore::shared().hasPendingWrites()) {
-            // The tool had not taken the lock yet; start over.
-            sqlite("DELETE FROM kv;");
-            m->levelStars[0] = 0;
-            m->allClearedLevels = 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            continue;
-        }
-        break;
-    }
+    m->updateLevel(0, 3);
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(KeyValueStore::shared().hasPendingWrites());
     zv::Scheduler& scheduler = zv::Director::shared().getScheduler();
     scheduler.tick(0.6f);  // still locked: tried again, still waiting
     EXPECT_TRUE(KeyValueStore::shared().hasPendingWrites());
-    std::fputs("COMMIT;\n", tool);
-    ::pclose(tool);
+    lock.release();
     scheduler.tick(0.6f);
     EXPECT_FALSE(KeyValueStore::shared().hasPendingWrites());
     EXPECT_EQ(stored("Level0"), "3");
