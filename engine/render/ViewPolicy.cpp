@@ -1,3 +1,5 @@
+// Fitting the design window into the surface. It sits with the renderer, which
+// projects through it; the director only chooses the fit (engine/director).
 #include "engine/render/ViewPolicy.h"
 
 #include <algorithm>

@@ -2,12 +2,17 @@
 
 #include <cmath>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Scheduler.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/NodeServices.h"
 #include "engine/nodes/Scene.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
@@ -183,6 +188,77 @@ TEST_F(NodeTest, LayerPlacedByItsCornerZoomsAboutItsCentre) {
     corner = layer->convertToWorldSpace({0, 0});
     EXPECT_NEAR(corner.x, -200, 1e-3);
     EXPECT_NEAR(corner.y, -120, 1e-3);
+}
+
+// Installs other services for the length of a test, then puts the director's back.
+class ServicesInstalled {
+public:
+    explicit ServicesInstalled(const NodeServices& services) : saved_(NodeServices::installed()) {
+        NodeServices::install(services);
+    }
+    ~ServicesInstalled() { NodeServices::install(saved_); }
+
+private:
+    NodeServices saved_;
+};
+
+class UpdateCounter : public Layer {
+public:
+    void update(float dt) override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(NodeTest, NodesScheduleRunActionsAndSignUpWithTheServicesInstalled) {
+    Scheduler scheduler;
+    ActionManager actions;
+    TouchDispatcher touches;
+    KeypadDispatcher keypad;
+    ServicesInstalled own({&scheduler, &actions, &touches, &keypad});
+    Director& director = Director::shared();
+    const size_t directorEntries = director.getScheduler().entryCount();
+    auto* layer = new UpdateCounter();
+    layer->autorelease();
+    layer->setKeypadEnabled(true);
+    scene->addChild(layer);
+    layer->scheduleUpdate();
+    layer->runAction(RotateBy::create(1.0f, 90));
+    EXPECT_EQ(keypad.delegateCount(), 1u);
+    EXPECT_EQ(director.getKeypadDispatcher().delegateCount(), 0u);
+    EXPECT_EQ(director.getActionManager().numberOfRunningActions(layer), 0u);
+
+    frame(0.5f);  // the director's own scheduler and actions know nothing of it
+    EXPECT_EQ(layer->updates, 0);
+    EXPECT_EQ(layer->getRotation(), 0);
+    scheduler.tick(0.5f);
+    actions.update(0.5f);
+    EXPECT_EQ(layer->updates, 1);
+    EXPECT_NEAR(layer->getRotation(), 45, 1e-3);
+
+    layer->removeFromParentAndCleanup(true);
+    EXPECT_EQ(scheduler.entryCount(), 0u);
+    EXPECT_EQ(actions.numberOfRunningActions(layer), 0u);
+    EXPECT_EQ(keypad.delegateCount(), 0u);
+    EXPECT_EQ(director.getScheduler().entryCount(), directorEntries);
+}
+
+TEST_F(NodeTest, WithNoServicesInstalledANodeStartsNothingAndWarnsOnce) {
+    ServicesInstalled none({});
+    testing::internal::CaptureStderr();
+    auto* layer = new UpdateCounter();
+    layer->autorelease();
+    layer->setTouchEnabled(true);
+    layer->setKeypadEnabled(true);
+    scene->addChild(layer);
+    layer->scheduleUpdate();
+    layer->schedule(&UpdateCounter::update, 0.1f);
+    layer->runAction(RotateBy::create(1.0f, 90));
+    layer->runAction(RotateBy::create(1.0f, 90));
+    EXPECT_EQ(layer->numberOfRunningActions(), 0u);
+    layer->removeFromParentAndCleanup(true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("scheduled with no director"), said.rfind("scheduled with no director")) << said;
+    EXPECT_NE(said.find("a node was scheduled with no director made: it will not run"), std::string::npos) << said;
+    EXPECT_NE(said.find("an action was run with no director made: it will not run"), std::string::npos) << said;
 }
 
 }  // namespace
