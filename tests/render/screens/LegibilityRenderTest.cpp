@@ -144,16 +144,18 @@ TEST_F(LegibilityRenderTest, HomeLoadingAndCredits) {
     }
     AutoreleasePool::shared().drain();
     tapAt(657, 444);  // the info item
-    // The lines roll up over the whole picture: low, halfway and high.
-    for (double seconds : {4.0, 6.0, 6.0}) {
-        run(seconds);
+    // The lines roll up over the whole picture, from the bottom to the top:
+    // every 2 s from the 4th to the 22nd.
+    run(2.0);
+    for (int step = 0; step < 10; ++step) {
+        run(2.0);
         picture("legible-credits-" + std::to_string(static_cast<int>(Director::shared().getTotalTime())));
         expectLegible("credits");
     }
 }
 
-TEST_F(LegibilityRenderTest, TutorialStartAndHudOfADayAndANightLevel) {
-    for (int level : {0, 7}) {
+TEST_F(LegibilityRenderTest, TutorialStartAndHudOfADayARainyAndANightLevel) {
+    for (int level : {0, 3, 7}) {
         SCOPED_TRACE(level);
         levels()->setCurLevel(level);
         Scene* scene = GameLayer::scene();
