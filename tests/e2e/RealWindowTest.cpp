@@ -1,9 +1,11 @@
 // The installed game in a real X window (Xvfb), played with xdotool as a
-// player would: the play item, a level, a held button, Escape, F11 and
-// Alt+Enter with no window manager, the window's close button; then a second
-// start opens at the size the first one left. Under a window manager
+// player would: the play item, a level, a held button, the pause item (which
+// opens no page), Escape, F11 and Alt+Enter with no window manager, the
+// window's close button; then a second start opens at the size the first one
+// left. Under a window manager
 // (openbox), a window moved and closed reopens where it was, start after
-// start. Skipped, saying why, where Xvfb cannot start.
+// start. The home screen's MORE, LIKE and RATE open their pages through a
+// stand-in xdg-open. Skipped, saying why, where Xvfb cannot start.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -258,6 +260,27 @@ TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize
     std::vector<json::Value> events = readTrace(tracePath());
     EXPECT_NEAR(events[held]["x"].number, 400, 2) << "the middle of the window is the middle of the picture";
 
+    // Pausing asks the Java side for its "more" page, an advertisement: the
+    // desktop opens nothing. The level zooms in as it starts: the pause item
+    // is aimed at once two dumps in a row show it in the same place.
+    std::optional<node_tree::Point> pause;
+    waitFor(
+        [&] {
+            std::optional<node_tree::Point> last, before;
+            for (const json::Value& e : readTrace(tracePath()))
+                if (e["type"].text == "dump") {
+                    before = last;
+                    last = node_tree::centreOf(e["tree"], "Menu/pause.png");
+                }
+            if (last && before && last->x == before->x && last->y == before->y) pause = last;
+            return pause.has_value();
+        },
+        20);
+    ASSERT_TRUE(pause) << "no pause item at rest in the level";
+    click(*pause);
+    int paused = waitForEvent("bridge", "method", "ChartBoostLoadMore", released);
+    ASSERT_GE(paused, 0) << summary(readTrace(tracePath()));
+
     ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
     int back = waitForEvent("key", "key", "back", released);
     int homeAgain = waitForEvent("scene", "class", "HomeLayer", released);
@@ -289,6 +312,7 @@ TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize
     ASSERT_TRUE(closeWindow());
     EXPECT_EQ(game->wait(20), 0) << game->err();
     EXPECT_GT(find(readTrace(tracePath()), "window", "op", "close", windowed), windowed);
+    EXPECT_EQ(opened(), "") << "a paused level opens no page";
     // The Enter of Alt+Enter reached nothing: the only key the game saw was Escape.
     events = readTrace(tracePath());
     int keys = 0;
