@@ -23,6 +23,11 @@ const zv::Size designResolutionSize(zv::kDesignWidth, zv::kDesignHeight);
 
 GameApplication::~GameApplication() { zv::AudioEngine::shared().end(); }
 
+std::unique_ptr<zv::Application> GameApplication::create() {
+    // The base is private: only the class itself may hand itself out as one.
+    return std::unique_ptr<zv::Application>(new GameApplication);
+}
+
 const tagResource& GameApplication::resourceForFrameHeight(float height) {
     // A surface taller than a set's height gets the next larger set.
     if (height > largeResource.size.height) return xlargeResource;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/math/Size.h"
 #include "engine/platform/Application.h"
 
@@ -24,6 +26,8 @@ public:
     GameApplication() = default;
     /// Shuts the sound engine down.
     ~GameApplication() override;
+    /// A new application, as a host holds it.
+    static std::unique_ptr<zv::Application> create();
 
     /// Chooses the asset set, fixes the design window and frame rate, counts
     /// and reports the launch and runs the home scene. Always true.

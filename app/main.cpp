@@ -54,14 +54,14 @@ public:
     void touch(TouchPhase phase, int id, float x, float y) override {
         std::vector<zv::TouchPoint> points{toPixels(id, x, y)};
         switch (phase) {
-            case TouchPhase::Down: launcher::touchesBegan(points); break;
-            case TouchPhase::Up: launcher::touchesEnded(points); break;
-            case TouchPhase::Cancel: launcher::touchesCancelled(points); break;
+            case TouchPhase::Down: launcher::core().touchesBegan(points); break;
+            case TouchPhase::Up: launcher::core().touchesEnded(points); break;
+            case TouchPhase::Cancel: launcher::core().touchesCancelled(points); break;
         }
     }
     void touchDown(int id, float x, float y) override { touch(TouchPhase::Down, id, x, y); }
     void touchUp(int id, float x, float y) override { touch(TouchPhase::Up, id, x, y); }
-    void back() override { launcher::backPressed(); }
+    void back() override { launcher::core().backPressed(); }
     void background() override { host_.enterBackground(); }
     void foreground() override { host_.enterForeground(); }
 
@@ -72,7 +72,7 @@ public:
         surfaceOptions_.widthPixels = width;
         surfaceOptions_.heightPixels = height;
         if (!surface.open(surfaceOptions_, &error)) return false;
-        launcher::surfaceCreated(surface.widthPixels(), surface.heightPixels());
+        launcher::core().surfaceCreated(surface.widthPixels(), surface.heightPixels());
         warnAboutGLErrors("rebuilding the GL resources for a " + std::to_string(width) + " x " +
                           std::to_string(height) + " surface");
         host_.restartClock();
@@ -228,8 +228,9 @@ int main(int argc, char** argv) {
 
     // Scripted and benchmark runs headless never start a browser.
     if (!options.headless) desktop_services::install(desktop_services::configuredPages());
-    launcher::setPaths(dataDir, assets);
-    launcher::surfaceCreated(surface.widthPixels(), surface.heightPixels());
+    zv::HostCore& core = launcher::core();
+    core.setPaths(dataDir, assets);
+    core.surfaceCreated(surface.widthPixels(), surface.heightPixels());
     // As the level-select screen would, before any level is played.
     if (options.level >= 0) LevelManager::sharedLevelManager()->setCurLevel(options.level);
 
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
     hostOptions.headless = options.headless;
     hostOptions.maxFrames = options.frames;
     hostOptions.draw = !options.noRender;
-    zv::DesktopHost host(surface, hostOptions);
+    zv::DesktopHost host(core, surface, hostOptions);
     Controls controls(host, surfaceOptions, &dumpToStdout);
     ScriptRunner runner(script);
     std::unique_ptr<AutoplayDriver> autoplay = options.autoplay ? createAutoplayDriver(options.endless) : nullptr;
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
         if (!window_state::save(windowFile, surface.placement(), saveError)) zv::Log::warning(saveError);
     }
 
-    launcher::shutdown();
+    core.shutdown();
     surface.close();
     if (status == 0 && traceFailed()) status = kExitUsage;
     return status;

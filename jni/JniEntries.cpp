@@ -93,14 +93,14 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 JNIEXPORT void JNICALL ZV_RENDERER(nativeSetPaths)(JNIEnv* env, jobject, jstring dataDir, jstring assetRoot) {
     guarded("nativeSetPaths", [&] {
         if (!onRenderThread("nativeSetPaths")) return;
-        launcher::setPaths(zv::JniHelper::toString(env, dataDir), zv::JniHelper::toString(env, assetRoot));
+        launcher::core().setPaths(zv::JniHelper::toString(env, dataDir), zv::JniHelper::toString(env, assetRoot));
     });
 }
 
 JNIEXPORT void JNICALL ZV_RENDERER(nativeInit)(JNIEnv*, jobject, jint width, jint height) {
     guarded("nativeInit", [&] {
         gRenderThread = std::this_thread::get_id();
-        launcher::surfaceCreated(width, height);
+        launcher::core().surfaceCreated(width, height);
         gFrameClock.restart();
     });
 }
@@ -109,14 +109,16 @@ JNIEXPORT void JNICALL ZV_RENDERER(nativeInit)(JNIEnv*, jobject, jint width, jin
 JNIEXPORT jboolean JNICALL ZV_RENDERER(nativeRender)(JNIEnv*, jobject) {
     return guarded("nativeRender", jboolean(JNI_FALSE), [&] {
         if (!onRenderThread("nativeRender")) return jboolean(JNI_TRUE);
-        return launcher::drawFrame(frameSeconds()) ? jboolean(JNI_TRUE) : jboolean(JNI_FALSE);
+        zv::HostCore& core = launcher::core();
+        core.frame(frameSeconds());
+        return core.hasEnded() ? jboolean(JNI_FALSE) : jboolean(JNI_TRUE);
     });
 }
 
 #define ZV_TOUCH_ENTRY(name, call)                                                                         \
     JNIEXPORT void JNICALL ZV_RENDERER(name)(JNIEnv* env, jobject, jintArray ids, jfloatArray xs, jfloatArray ys) { \
         guarded(#name, [&] {                                                                              \
-            if (onRenderThread(#name)) launcher::call(touchPoints(env, ids, xs, ys));                      \
+            if (onRenderThread(#name)) launcher::core().call(touchPoints(env, ids, xs, ys));               \
         });                                                                                               \
     }
 
@@ -127,20 +129,20 @@ ZV_TOUCH_ENTRY(nativeTouchesCancel, touchesCancelled)
 
 JNIEXPORT void JNICALL ZV_RENDERER(nativeOnBackPressed)(JNIEnv*, jobject) {
     guarded("nativeOnBackPressed", [&] {
-        if (onRenderThread("nativeOnBackPressed")) launcher::backPressed();
+        if (onRenderThread("nativeOnBackPressed")) launcher::core().backPressed();
     });
 }
 
 JNIEXPORT void JNICALL ZV_RENDERER(nativeOnPause)(JNIEnv*, jobject) {
     guarded("nativeOnPause", [&] {
-        if (onRenderThread("nativeOnPause")) launcher::enterBackground();
+        if (onRenderThread("nativeOnPause")) launcher::core().enterBackground();
     });
 }
 
 JNIEXPORT void JNICALL ZV_RENDERER(nativeOnResume)(JNIEnv*, jobject) {
     guarded("nativeOnResume", [&] {
         if (!onRenderThread("nativeOnResume")) return;
-        launcher::enterForeground();
+        launcher::core().enterForeground();
         gFrameClock.restart();
     });
 }

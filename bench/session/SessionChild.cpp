@@ -93,17 +93,17 @@ public:
         return true;
     }
     void launch(const std::string& assets, const std::string& dataDir) {
-        launcher::setPaths(dataDir, assets);
-        launcher::surfaceCreated(surface_.widthPixels(), surface_.heightPixels());
+        launcher::core().setPaths(dataDir, assets);
+        launcher::core().surfaceCreated(surface_.widthPixels(), surface_.heightPixels());
     }
     /// One frame, ended as the headless host ends it (the swap waits for the drawing).
     bool frame() {
-        bool running = launcher::drawFrame(kFrame);
+        launcher::core().frame(kFrame);
         surface_.swap();
-        return running;
+        return !launcher::core().hasEnded();
     }
     void close() {
-        launcher::shutdown();
+        launcher::core().shutdown();
         surface_.close();
     }
     zv::GLSurface& surface() { return surface_; }

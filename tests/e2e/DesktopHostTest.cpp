@@ -129,11 +129,13 @@ protected:
     }
 
     zv::GLSurface surface;
+    // The tests make their own application, or none.
+    zv::HostCore core{nullptr};
     RecordingLayer* layer = nullptr;
 };
 
 TEST_F(DesktopHostTest, MouseFingersAndKeysBecomeTouchesAndTheBackKey) {
-    zv::DesktopHost host(surface, {});
+    zv::DesktopHost host(core, surface, {});
     push(mouse(SDL_MOUSEBUTTONDOWN, 200, 120));
     push(mouse(SDL_MOUSEMOTION, 210, 130));
     push(mouse(SDL_MOUSEBUTTONUP, 210, 130));
@@ -159,7 +161,7 @@ TEST_F(DesktopHostTest, MouseFingersAndKeysBecomeTouchesAndTheBackKey) {
 
 TEST_F(DesktopHostTest, FocusLossSendsTheAppToTheBackgroundAndTheLoopStops) {
     RecordingApp app;
-    zv::DesktopHost host(surface, {});
+    zv::DesktopHost host(core, surface, {});
     push(mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
     runFrames(host, 1);
     push(window(SDL_WINDOWEVENT_FOCUS_LOST));
@@ -178,7 +180,7 @@ TEST_F(DesktopHostTest, HeadlessIgnoresFocusAndCountsFixedFrames) {
     zv::DesktopHost::Options o;
     o.headless = true;
     o.maxFrames = 30;
-    zv::DesktopHost host(surface, o);
+    zv::DesktopHost host(core, surface, o);
     push(window(SDL_WINDOWEVENT_FOCUS_LOST));
     double before = zv::Director::shared().getTotalTime();
     host.run(nullptr);
@@ -189,7 +191,7 @@ TEST_F(DesktopHostTest, HeadlessIgnoresFocusAndCountsFixedFrames) {
 }
 
 TEST_F(DesktopHostTest, QuitAndTheDirectorsEndStopTheLoop) {
-    zv::DesktopHost host(surface, {});
+    zv::DesktopHost host(core, surface, {});
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
@@ -214,7 +216,7 @@ TEST_F(DesktopHostTest, TheMouseIsMappedThroughTheLetterboxOnAnyWindowShape) {
         ASSERT_TRUE(surface.open(o, &error)) << error;
         d.setFrameSize(float(surface.widthPixels()), float(surface.heightPixels()));
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        zv::DesktopHost host(surface, {});
+        zv::DesktopHost host(core, surface, {});
         layer->began.clear();
         for (zv::Vec2 target : targets) {
             zv::Vec2 pixel = d.getViewPolicy().pointToPixel(target);
@@ -236,7 +238,7 @@ TEST_F(DesktopHostTest, TheMouseIsMappedThroughTheLetterboxOnAnyWindowShape) {
 }
 
 TEST_F(DesktopHostTest, OnlyTheLeftButtonTouchesAndLeavingTheWindowEndsTheTouch) {
-    zv::DesktopHost host(surface, {});
+    zv::DesktopHost host(core, surface, {});
     push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 100));
     push(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 100, 100));
     push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 100));
@@ -265,7 +267,7 @@ TEST_F(DesktopHostTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame)
         if (std::string(type) == "window") ops.push_back(fields.at(0).s);
         if (std::string(type) == "key") ops.push_back("key");
     });
-    zv::DesktopHost host(surface, {});
+    zv::DesktopHost host(core, surface, {});
     push(key(SDLK_RETURN, KMOD_LALT));
     runFrames(host, 1);
     EXPECT_TRUE(surface.isFullscreen());
@@ -286,7 +288,7 @@ TEST_F(DesktopHostTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame)
 }
 
 TEST_F(DesktopHostTest, TheCursorHidesOnlyInFullScreenWhileTheGameSaysALevelIsPlayed) {
-    zv::DesktopHost host(surface, {});
+    zv::DesktopHost host(core, surface, {});
     auto cursorShown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
     host.setCursorHiddenInFullscreen(true);
     EXPECT_TRUE(cursorShown()) << "a window always shows it";

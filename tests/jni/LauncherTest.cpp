@@ -1,4 +1,4 @@
-// The launch path's lifecycle calls, as the JNI entries make them.
+// The host core's lifecycle calls, as the JNI entries and the desktop host make them.
 #include "jni/Launcher.h"
 
 #include <string>
@@ -27,14 +27,14 @@ TEST_F(LauncherTest, PausingCancelsTheTouchesStillDownSoTheNextPressCounts) {
     layer->autorelease();
     layer->setTouchEnabled(true);
     scene->addChild(layer);
-    launcher::touchesBegan({{0, 400, 240}, {3, 100, 100}});
-    launcher::enterBackground();
+    launcher::core().touchesBegan({{0, 400, 240}, {3, 100, 100}});
+    launcher::core().enterBackground();
     EXPECT_EQ(TouchInput::shared().activeCount(), 0u);
-    launcher::enterForeground();
+    launcher::core().enterForeground();
     // Android never lifts a finger that was down when the activity paused;
     // the same pointer id is the next press.
-    launcher::touchesBegan({{0, 420, 250}});
-    launcher::touchesEnded({{0, 420, 250}});
+    launcher::core().touchesBegan({{0, 420, 250}});
+    launcher::core().touchesEnded({{0, 420, 250}});
     EXPECT_EQ(layer->log, "began 0; began 3; cancelled 0; cancelled 3; began 0; ended 0; ");
 }
 

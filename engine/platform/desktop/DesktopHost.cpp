@@ -2,10 +2,8 @@
 
 #include <SDL.h>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Trace.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/desktop/GLSurface.h"
 
 namespace zv {
@@ -15,22 +13,18 @@ constexpr int kMouseTouchId = 0;
 constexpr Uint32 kBackgroundWaitMs = 50;  // how long to sleep per frame while nothing is drawn
 }  // namespace
 
-DesktopHost::DesktopHost(GLSurface& surface, const Options& options) : surface_(surface), options_(options) {}
+DesktopHost::DesktopHost(HostCore& core, GLSurface& surface, const Options& options)
+    : core_(core), surface_(surface), options_(options) {}
 
 void DesktopHost::enterBackground() {
-    if (background_) return;
-    background_ = true;
-    TouchInput::shared().cancelAll();
+    if (!core_.enterBackground()) return;
+    // The core cancelled every touch: the mouse's and the fingers' are gone.
     mouseDown_ = false;
     fingers_.clear();
-    if (Application* app = Application::shared()) app->applicationDidEnterBackground();
 }
 
 void DesktopHost::enterForeground() {
-    if (!background_) return;
-    background_ = false;
-    restartClock();
-    if (Application* app = Application::shared()) app->applicationWillEnterForeground();
+    if (core_.enterForeground()) restartClock();
 }
 
 double DesktopHost::nextDt() {
@@ -71,7 +65,7 @@ void DesktopHost::endMouseTouch() {
     if (!mouseDown_) return;
     mouseDown_ = false;
     traceTouch("ended", lastMouse_);
-    TouchInput::shared().ended({lastMouse_});
+    core_.touchesEnded({lastMouse_});
 }
 
 void DesktopHost::toggleFullscreen() {
@@ -101,7 +95,6 @@ void DesktopHost::handleEvents() {
 
 void DesktopHost::handleEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
-    TouchInput& touches = TouchInput::shared();
     switch (e.type) {
         case SDL_QUIT:
             if (trace::enabled()) trace::emit("window", {{"op", "close"}});
@@ -114,7 +107,7 @@ void DesktopHost::handleEvent(const void* raw) {
             mouseDown_ = true;
             lastMouse_ = mouseToPixels(e.button.x, e.button.y);
             traceTouch("began", lastMouse_);
-            touches.began({lastMouse_});
+            core_.touchesBegan({lastMouse_});
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
@@ -125,7 +118,7 @@ void DesktopHost::handleEvent(const void* raw) {
                 break;
             }
             lastMouse_ = mouseToPixels(e.motion.x, e.motion.y);
-            touches.moved({lastMouse_});
+            core_.touchesMoved({lastMouse_});
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
@@ -144,12 +137,12 @@ void DesktopHost::handleEvent(const void* raw) {
                          e.tfinger.y * float(surface_.heightPixels())};
             if (e.type == SDL_FINGERDOWN) {
                 traceTouch("began", p);
-                touches.began({p});
+                core_.touchesBegan({p});
             } else if (e.type == SDL_FINGERMOTION) {
-                touches.moved({p});
+                core_.touchesMoved({p});
             } else {
                 traceTouch("ended", p);
-                touches.ended({p});
+                core_.touchesEnded({p});
                 fingers_.erase(it);
             }
             break;
@@ -174,7 +167,7 @@ void DesktopHost::handleKey(const void* raw) {
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK:
             if (trace::enabled()) trace::emit("key", {{"key", "back"}});
-            Director::shared().getKeypadDispatcher().dispatchBack();
+            core_.backPressed();
             break;
         case SDLK_F11: toggleFullscreen(); break;
         default: break;
@@ -209,7 +202,7 @@ void DesktopHost::run(const FrameHook& hook) {
     bool draw = options_.draw || !options_.headless;
     director.setFrameDrawing(draw);
     quit_ = false;
-    while (!quit_ && !director.isEnded()) {
+    while (!quit_ && !core_.hasEnded()) {
         if (options_.maxFrames && frames_ >= options_.maxFrames) break;
         double start = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
         double dt = nextDt();
@@ -218,15 +211,13 @@ void DesktopHost::run(const FrameHook& hook) {
         if (hook && !hook(dt)) break;
         ++frames_;
         hostTime_ += dt;
-        if (director.isEnded()) break;
-        if (director.isAnimating()) {
-            director.mainLoop(float(dt));
+        if (core_.hasEnded()) break;
+        if (core_.frame(float(dt))) {
             if (draw) surface_.swap();
             pace(start);
         } else if (!options_.headless) {
             SDL_WaitEventTimeout(nullptr, int(kBackgroundWaitMs));
         }
-        AutoreleasePool::shared().drain();
     }
     director.setFrameDrawing(true);
 }

@@ -6,19 +6,21 @@
 #include "engine/base/EngineConfig.h"
 #include "engine/input/TouchInput.h"
 #include "engine/platform/FrameClock.h"
+#include "engine/platform/HostCore.h"
 
 namespace zv {
 
 class GLSurface;
 
-/// The desktop frame loop on a `GLSurface`. Each host frame: SDL events
+/// The desktop frame loop on a `GLSurface`, driving the game through the
+/// `HostCore` that a device's entries call too. Each host frame: SDL events
 /// become touches (the left mouse button and touch screens, in pixels; the
 /// mouse's touch ends when the pointer leaves the window), the back key
 /// (Escape, Backspace, the Android back key), desktop full screen (F11 or
 /// Alt+Enter), a resize of the view (fitted as the director's `ViewFit`
 /// says) and background/foreground (focus loss or minimising); then the
-/// frame hook; then one director frame, unless the frame loop is stopped (in
-/// the background); swap; pool drain. Touches, the back key and full-screen
+/// frame hook; then the core's frame (one director frame unless the frame
+/// loop is stopped, in the background; the pool drain); swap. Touches, the back key and full-screen
 /// changes from the window are traced ("touch", "key", "window").
 ///
 /// Windowed, dt comes from a monotonic clock, at most 0.25 s (FrameClock);
@@ -37,7 +39,7 @@ public:
     /// frame, with the dt of that frame in seconds; return false to stop.
     using FrameHook = std::function<bool(double dt)>;
 
-    DesktopHost(GLSurface& surface, const Options& options);
+    DesktopHost(HostCore& core, GLSurface& surface, const Options& options);
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
@@ -51,7 +53,7 @@ public:
     /// application) or brings it back; repeated calls do nothing.
     void enterBackground();
     void enterForeground();
-    bool isInBackground() const { return background_; }
+    bool isInBackground() const { return core_.isInBackground(); }
 
     /// The game is being played (not a menu): hide the cursor while the
     /// window is full screen. A window always shows it.
@@ -82,10 +84,10 @@ private:
     void pace(double frameStartSeconds);
     TouchPoint mouseToPixels(int windowX, int windowY) const;
 
+    HostCore& core_;
     GLSurface& surface_;
     Options options_;
     bool quit_ = false;
-    bool background_ = false;
     bool mouseDown_ = false;
     TouchPoint lastMouse_{0, 0, 0};
     bool hideCursorInFullscreen_ = false;
