@@ -187,7 +187,12 @@ private:
     void buildRain();
     void buildProgressIndicator();
     // Steps of the frame update.
+    struct FrameSteps;
+    void applyTouch();
     void hitBlocks();
+    /// After the physics step: the level-start run, the car's sprite, zoom,
+    /// camera and scenery, the finish by distance and the progress display.
+    void followCar();
     void advanceLevelStartRun();
     /// Sets the zoom of the world from the car's height; returns it (at most 1).
     float followWithZoom();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Classes/CarFrame.h"
 #include "Classes/GameLayerDetail.h"
 #include "Classes/GameOver.h"
 #include "Classes/Hero.h"
@@ -60,8 +61,24 @@ int GameLayer::advancePhysics(double dt) {
     return steps;
 }
 
+// The scene's own steps of a frame, in the order that playCarFrame gives them.
+struct GameLayer::FrameSteps {
+    GameLayer& layer;
+    float dt;
+    void applyTouch() { layer.applyTouch(); }
+    void limitSpeed() { layer.hero->limitVelocity(); }
+    void pickUpRockets() { layer.hero->setPower(layer.ground->getPowers()); }
+    void hitBlocks() { layer.hitBlocks(); }
+    void stepPhysics() { layer.advancePhysics(dt); }
+    void followCar() { layer.followCar(); }
+    void collectCoins() {
+        layer.scanSkyCoins();
+        layer.scanGroundCoins();
+    }
+};
+
 void GameLayer::update(float dt) {
-    // 1. The run-out is over once the car is far enough past the end. This
+    // The run-out is over once the car is far enough past the end. This
     // holds in every later frame too, so several sequences may start; the
     // first to fire ends the scene.
     if (isLevelOver && hero->getPositionX() / terrain::kUnit >= static_cast<float>(levelLength + kRunOutUnits)) {
@@ -69,25 +86,26 @@ void GameLayer::update(float dt) {
         isFinished = true;
         runAction(zv::Sequence::create({zv::DelayTime::create(1.5f), zv::CallFunc::create(this, &GameLayer::clearLevel)}));
     }
+    FrameSteps steps{*this, dt};
+    playCarFrame(steps);
+}
 
-    // 2. Input: the first frame with a finger down wakes the car, later ones dive.
-    if (!isLevelOver) {
-        if (isTouching) {
-            if (!hero->awake) {
-                hero->wake();
-            } else {
-                hero->dive();
-                hero->diving = true;
-            }
+void GameLayer::applyTouch() {
+    // The first frame with a finger down wakes the car, later ones dive.
+    if (isLevelOver) return;
+    if (isTouching) {
+        if (!hero->awake) {
+            hero->wake();
         } else {
-            hero->diving = false;
+            hero->dive();
+            hero->diving = true;
         }
+    } else {
+        hero->diving = false;
     }
+}
 
-    hero->limitVelocity();
-    hero->setPower(ground->getPowers());
-    hitBlocks();
-    advancePhysics(dt);
+void GameLayer::followCar() {
     if (isVillainActive) advanceLevelStartRun();
     hero->update();
     float zoom = followWithZoom();
@@ -100,7 +118,7 @@ void GameLayer::update(float dt) {
     scrollBackgrounds(zoom);
     setHeroAction();
 
-    // 15. Finish by distance (the distance of the previous frame).
+    // Finish by distance (the distance of the previous frame).
     if (distance >= levelLength && !isLevelOver) {
         AudioEngine& audio = AudioEngine::shared();
         unschedule(&GameLayer::timeUp);
@@ -112,8 +130,6 @@ void GameLayer::update(float dt) {
     }
 
     if (!isLevelOver && cameraX != 0) showProgress();
-    scanSkyCoins();
-    scanGroundCoins();
 }
 
 void GameLayer::hitBlocks() {

@@ -90,27 +90,37 @@ void Hero::wake() {
     if (body) body->SetEnabled(true);
 }
 
+void Hero::pushDown(b2Body& car) { car.ApplyForce(b2Vec2(kDiveForceX, kDiveForceY), car.GetPosition(), true); }
+
+void Hero::limitSpeed(b2Body& car, float minX, float maxY) {
+    b2Vec2 v = car.GetLinearVelocity();
+    if (v.x < minX) v.x = minX;
+    if (v.y < kMinSpeedY)
+        v.y = kMinSpeedY;
+    else if (v.y > maxY)
+        v.y = maxY;
+    car.SetLinearVelocity(v);
+}
+
+void Hero::boostByRocket(b2Body& car) {
+    const b2Vec2 v = car.GetLinearVelocity();
+    car.SetLinearVelocity(b2Vec2(v.x < kRocketSpeedX ? kRocketSpeedX : v.x, kRocketSpeedY));
+}
+
+void Hero::slowByBlock(b2Body& car) { car.SetLinearVelocity(b2Vec2(kBlockSpeedX, car.GetLinearVelocity().y)); }
+
 void Hero::dive() {
     noStunt();
-    if (body) body->ApplyForce(b2Vec2(kDiveForceX, kDiveForceY), body->GetPosition(), true);
+    if (body) pushDown(*body);
 }
 
 void Hero::limitVelocity() {
     if (!body) return;
     const bool inCatch = catching && !stopped;
-    const float minX = inCatch ? kCatchSpeedX : kMinSpeedX;
-    const float minY = kMinSpeedY;
-    const float maxY = inCatch ? kCatchSpeedY : kMaxSpeedY;
-
-    b2Vec2 v = body->GetLinearVelocity();
-    if (v.x < minX) v.x = minX;
-    if (v.y < minY)
-        v.y = minY;
-    else if (v.y > maxY)
-        v.y = maxY;
-    body->SetLinearVelocity(v);
+    limitSpeed(*body, inCatch ? kCatchSpeedX : kMinSpeedX, inCatch ? kCatchSpeedY : kMaxSpeedY);
 
     if (inCatch) {
+        b2Vec2 v = body->GetLinearVelocity();
         v.x = kCatchSpeedX;
         // Until the scene's zoom is complete the car is also pulled down steadily.
         if (!zoomedIn) v.y = kCatchSpeedY;
@@ -134,8 +144,7 @@ void Hero::setPower(SpriteList* rockets) {
     for (const RefPtr<Sprite>& rocket : *rockets) {
         if (!rocket || !car.intersectsRect(boxAround(rocket.get())) || !rocket->isVisible()) continue;
         rocket->setVisible(false);
-        const b2Vec2 v = body->GetLinearVelocity();
-        body->SetLinearVelocity(b2Vec2(v.x < kRocketSpeedX ? kRocketSpeedX : v.x, kRocketSpeedY));
+        boostByRocket(*body);
         rocketsCollected += 1;
         boosted = true;
         AudioEngine::shared().playEffect("upshort.mp3");
@@ -143,8 +152,7 @@ void Hero::setPower(SpriteList* rockets) {
 }
 
 void Hero::blockCollide() {
-    if (!body) return;
-    body->SetLinearVelocity(b2Vec2(kBlockSpeedX, body->GetLinearVelocity().y));
+    if (body) slowByBlock(*body);
 }
 
 void Hero::setCatching() {

@@ -74,6 +74,16 @@ public:
     static constexpr float kRocketSpeedY = 17;   ///< m/s
     static constexpr float kBlockSpeedX = 4;     ///< forward speed after hitting a block, m/s
 
+    // The same rules on any body of the car's shape (the car's own, or a model's).
+    /// The dive: (kDiveForceX, kDiveForceY) N at the body's centre for one step.
+    static void pushDown(b2Body& car);
+    /// The speed limits outside the end-of-level catch.
+    static void limitSpeed(b2Body& car) { limitSpeed(car, kMinSpeedX, kMaxSpeedY); }
+    /// A rocket: at least kRocketSpeedX forward, kRocketSpeedY up.
+    static void boostByRocket(b2Body& car);
+    /// A stone block: kBlockSpeedX forward, the vertical speed kept.
+    static void slowByBlock(b2Body& car);
+
     b2World* world = nullptr;
     b2Body* body = nullptr;
     bool awake = false;
@@ -97,4 +107,6 @@ protected:
 
 private:
     void startWheels();
+    /// At least `minX` forward, kMinSpeedY..`maxY` vertically (m/s).
+    static void limitSpeed(b2Body& car, float minX, float maxY);
 };

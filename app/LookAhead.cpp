@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/CarFrame.h"
 #include "Classes/Hero.h"
 #include "Classes/HillLine.h"
 #include "Classes/WorldPhysics.h"
@@ -18,14 +19,6 @@ constexpr float kGroundMargin = 3000;      // points built beyond that, so rebui
 zv::Rect boxAt(b2Vec2 position, zv::Size size) {
     return zv::Rect(position.x * kPointsPerMetre - size.width / 2, position.y * kPointsPerMetre - size.height / 2,
                     size.width, size.height);
-}
-
-// The game's speed limits outside the end-of-level catch phase.
-void limitVelocity(b2Body* car) {
-    b2Vec2 v = car->GetLinearVelocity();
-    v.x = std::max(v.x, Hero::kMinSpeedX);
-    v.y = std::clamp(v.y, Hero::kMinSpeedY, Hero::kMaxSpeedY);
-    car->SetLinearVelocity(v);
 }
 
 }  // namespace
@@ -98,37 +91,48 @@ LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const s
     b2Body* car = Hero::createCarShapedBody(world_.get(), nullptr);
     car->SetTransform(start.position, 0);
     car->SetLinearVelocity(start.velocity);
-    std::vector<bool> met(items.size(), false);
-    LookAheadResult result;
 
-    // Each frame in the game's order: the dive, the limits, rockets and
-    // blocks, the step, then the coins at the new position.
-    for (int frame = 0; frame < frames; ++frame) {
-        if (frame < plan.firstFrames ? plan.heldFirst : slopeRuleHolds(*car))
-            car->ApplyForce(b2Vec2(Hero::kDiveForceX, Hero::kDiveForceY), car->GetPosition(), true);
-        limitVelocity(car);
-        zv::Rect box = boxAt(car->GetPosition(), carSize);
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (met[i] || items[i].kind == LookAheadItem::Kind::Coin || !items[i].box.intersectsRect(box)) continue;
-            met[i] = true;
-            b2Vec2 v = car->GetLinearVelocity();
-            if (items[i].kind == LookAheadItem::Kind::Rocket) {
-                car->SetLinearVelocity(b2Vec2(std::max(v.x, Hero::kRocketSpeedX), Hero::kRocketSpeedY));
-                ++result.rockets;
-            } else {
-                car->SetLinearVelocity(b2Vec2(Hero::kBlockSpeedX, v.y));
-                ++result.blocks;
+    // Each frame in the game's own order of work, with the game's rules of the car's motion.
+    struct Steps {
+        LookAhead& model;
+        b2Body* car;
+        zv::Size carSize;
+        const std::vector<LookAheadItem>& items;
+        const TouchPlan& plan;
+        int frame;
+        std::vector<bool> met;
+        LookAheadResult& result;
+
+        void applyTouch() {
+            if (frame < plan.firstFrames ? plan.heldFirst : model.slopeRuleHolds(*car)) Hero::pushDown(*car);
+        }
+        void limitSpeed() { Hero::limitSpeed(*car); }
+        void pickUpRockets() { meet(LookAheadItem::Kind::Rocket); }
+        void hitBlocks() { meet(LookAheadItem::Kind::Block); }
+        void stepPhysics() {
+            physics::step(*model.world_);
+            ++model.steps_;
+        }
+        void followCar() {}
+        void collectCoins() { meet(LookAheadItem::Kind::Coin); }
+
+        /// Meets the items of `kind` not met yet that the car's box touches now.
+        void meet(LookAheadItem::Kind kind) {
+            const zv::Rect box = boxAt(car->GetPosition(), carSize);
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (met[i] || items[i].kind != kind || !items[i].box.intersectsRect(box)) continue;
+                met[i] = true;
+                switch (kind) {
+                    case LookAheadItem::Kind::Rocket: Hero::boostByRocket(*car); ++result.rockets; break;
+                    case LookAheadItem::Kind::Block: Hero::slowByBlock(*car); ++result.blocks; break;
+                    case LookAheadItem::Kind::Coin: ++result.coins; break;
+                }
             }
         }
-        physics::step(*world_);
-        ++steps_;
-        box = boxAt(car->GetPosition(), carSize);
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (met[i] || items[i].kind != LookAheadItem::Kind::Coin || !items[i].box.intersectsRect(box)) continue;
-            met[i] = true;
-            ++result.coins;
-        }
-    }
+    };
+    LookAheadResult result;
+    Steps steps{*this, car, carSize, items, plan, 0, std::vector<bool>(items.size(), false), result};
+    for (; steps.frame < frames; ++steps.frame) playCarFrame(steps);
     result.end = car->GetPosition();
     result.endVelocity = car->GetLinearVelocity();
     world_->DestroyBody(car);

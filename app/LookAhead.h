@@ -39,9 +39,10 @@ struct LookAheadResult {
 
 /// The autoplay driver's own model of a level: a Box2D world of its own (the
 /// game's world is never touched) holding the level's real hill line and a
-/// body of the car's shape and mass. `play` runs a plan frame by frame as the
-/// game does: the dive force while the finger is held, the speed limits, the
-/// rockets and blocks the car touches, one fixed physics step, the coins.
+/// body of the car's shape and mass. `play` runs a plan frame by frame through
+/// the game's own frame order (`playCarFrame`) and the car's own rules (`Hero`):
+/// the dive while the finger is held, the speed limits, the rockets and blocks
+/// the car touches, one fixed physics step, the coins.
 class LookAhead {
 public:
     LookAhead();

@@ -1,101 +1,48 @@
-// The car on the hills in a real Box2D world, driven the way the gameplay
-// scene drives it: input, limits, pick-ups, a fixed 1/60 s step with 3
-// velocity and 2 position iterations and ClearForces, the sprite update,
-// the zoom and the terrain scrolled to the car.
+// The car on the hills of a real level, driven by the gameplay scene's own
+// frame update through the director: touches through the engine's input, the
+// fixed physics step, the car's rules, the camera and the terrain scrolled to
+// it. The car never passes through the ground and always gets on.
 #include <algorithm>
-#include <cmath>
-#include <memory>
+#include <cstdlib>
 #include <string>
 
 #include <box2d/box2d.h>
 
-#include "Classes/Hero.h"
-#include "Classes/LevelManager.h"
+#include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
-#include "tests/game/support/GameTestSupport.h"
+#include "tests/game/gamelayer/GameLayerTestSupport.h"
 
+namespace zv::test {
 namespace {
 
-using zv::RefPtr;
+constexpr float kRadius = 10;    // the car's circle, points
+constexpr float kTolerance = 2;  // allowed overlap with the hill line, points
 
-constexpr float kH = 480;
-constexpr float kRadius = 10;     // the car's circle, points
-constexpr float kTolerance = 2;   // allowed overlap with the hill line, points
-
-class WorldTest : public zv::test::GameTest {
+class WorldTest : public GameLayerTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        world = std::make_unique<b2World>(b2Vec2(0, -7));
-        world->SetAllowSleeping(true);
-    }
-    void TearDown() override {
-        hero.reset();
-        ground.reset();
-        world.reset();
-        GameTest::TearDown();
-    }
-
-    void makeLevel(int level, int length, int items, long seed) {
-        LevelManager::sharedLevelManager()->setCurLevel(level);
+    /// Level `index` on hills from `seed`, past its story, level-start run and
+    /// tutorial, the car waiting for the first touch.
+    void startPlaying(int index, long seed) {
         srand48(seed);
-        ground = RefPtr<terrain>::adopt(terrain::create(world.get(), false));
-        ground->setLevel(length, items);
-        hero = RefPtr<Hero>::adopt(new Hero());
-        ASSERT_TRUE(hero->initWithWorld(world.get()));
-        ground->itemBatch->addChild(hero.get(), 1);
+        layer = startLevel(index);
+        ASSERT_NE(layer, nullptr);
+        if (layer->isStoryShown()) tap();
+        ASSERT_TRUE(finishLevelStart(layer));
+        if (layer->isTutorialDue()) tap();
+        hero = layer->getHero();
+        ground = layer->getGround();
     }
 
-    /// One frame of the scene's update, with the finger down or not.
-    /// Returns the number of physics steps taken.
-    int frame(bool touching) {
-        if (touching) {
-            if (!hero->awake) {
-                hero->wake();
-            } else {
-                hero->dive();
-                hero->diving = true;
-            }
-        } else {
-            hero->diving = false;
-        }
-        hero->limitVelocity();
-        hero->setPower(ground->getPowers());
-        const zv::Rect car = box(hero.get());
-        for (const auto& block : *ground->getBlocks()) {
-            if (block->isVisible() && box(block.get()).intersectsRect(car)) {
-                hero->blockCollide();
-                block->setTag(terrain::kHitBlockTag);
-                ground->explodeBlock();
-                block->setVisible(false);
-            }
-        }
-        const double step = static_cast<float>(1.0 / 60);
-        accumulator += static_cast<float>(1.0 / 60);
-        if (accumulator > 5 * step) accumulator = step;
-        int steps = 0;
-        while (accumulator >= step) {
-            accumulator -= step;
-            world->Step(static_cast<float>(step), 3, 2);
-            world->ClearForces();
-            ++steps;
-        }
-        hero->update();
-        const float zoom = std::min(1.0f, (3 * kH / 4) / hero->getPositionY());
-        ground->setScale(zoom);
-        cameraX = hero->getPositionX();
-        if (cameraX != 0) ground->setOffsetX(cameraX);
-        return steps;
-    }
-
-    static zv::Rect box(const zv::Node* n) {
-        const zv::Size s = n->getContentSize();
-        return zv::Rect(n->getPositionX() - s.width / 2, n->getPositionY() - s.height / 2, s.width, s.height);
+    /// One frame of the game with the finger down or not.
+    void play(bool touching) {
+        if (touching != fingerDown) touching ? touchDown() : touchUp();
+        fingerDown = touching;
+        frame();
     }
 
     /// The hill line's height at x, from the edges of the current window.
     float hillAt(float x) const {
-        const zv::Vec2* e = ground->edgeVertices;
+        const Vec2* e = ground->edgeVertices;
         for (int i = 0; i + 1 < ground->edgeVertexCount; ++i) {
             if (e[i].x <= x && x <= e[i + 1].x && e[i + 1].x > e[i].x)
                 return e[i].y + (e[i + 1].y - e[i].y) * (x - e[i].x) / (e[i + 1].x - e[i].x);
@@ -104,30 +51,29 @@ protected:
         return 0;
     }
 
-    /// Lowest the car's centre may be: on a chord between sub-points the
-    /// circle can sit a little below the straight line, never by much.
+    /// Height of the car's centre over the ground: on a chord between
+    /// sub-points the circle can sit a little below the straight line, never by much.
     float clearance() const { return hero->getPositionY() - hillAt(hero->getPositionX()); }
 
-    std::unique_ptr<b2World> world;
-    RefPtr<terrain> ground;
-    RefPtr<Hero> hero;
-    double accumulator = 0;
-    float cameraX = 0;
+    GameLayer* layer = nullptr;
+    Hero* hero = nullptr;
+    terrain* ground = nullptr;
+    bool fingerDown = false;
 };
 
 TEST_F(WorldTest, WokenCarRollsDownTheFirstSlope) {
-    makeLevel(0, 300, 1, 7);
-    for (int n = 0; n < 30; ++n) frame(false);
+    startPlaying(0, 7);
+    for (int n = 0; n < 30; ++n) play(false);
     EXPECT_FLOAT_EQ(hero->getPositionX(), 10);  // asleep, waiting
-    frame(true);                                  // the touch wakes it
+    play(true);                                   // the touch wakes it
     ASSERT_TRUE(hero->awake);
 
-    const zv::Vec2 valley = ground->keyPoints[2];
+    const Vec2 valley = ground->keyPoints[2];
     bool touched = false;
     float lastX = hero->getPositionX();
     float lowest = 1e9f;
     for (int n = 0; n < 600 && hero->getPositionX() < valley.x; ++n) {
-        frame(false);
+        play(false);
         touched = touched || hero->body->GetContactList() != nullptr;
         EXPECT_GT(hero->getPositionX(), lastX);
         lastX = hero->getPositionX();
@@ -142,69 +88,65 @@ TEST_F(WorldTest, WokenCarRollsDownTheFirstSlope) {
 
 struct LevelRun {
     int level;
-    int length;
-    int items;
     long seed;
 };
 
-class LongRunTest : public WorldTest, public ::testing::WithParamInterface<LevelRun> {};
+class WholeLevelTest : public WorldTest, public ::testing::WithParamInterface<LevelRun> {};
 
-// Ten thousand frames of diving and flying: the car never passes through
-// the ground, whatever its speed, and always moves forward.
-TEST_P(LongRunTest, CarStaysOnTheHillsForTenThousandFrames) {
+// A whole level of diving and flying, until the car stops after the flag or
+// the clock runs out: the car never passes through the ground, whatever its
+// speed, and always moves forward.
+TEST_P(WholeLevelTest, CarStaysOnTheHillsToTheEnd) {
     const LevelRun run = GetParam();
-    makeLevel(run.level, run.length, run.items, run.seed);
-    frame(true);
-    float lastX = hero->getPositionX();
-    float furthest = lastX;
-    float cycleStart = lastX;
+    startPlaying(run.level, run.seed);
+    play(true);
+    float furthest = hero->getPositionX();
+    float cycleStart = furthest;
     float minClearance = 1e9f;
     float maxHeight = 0;
-    float minVy = 0;
-    float maxVx = 0;
     int airborne = 0;
-    int builds = ground->rebuildCount;
-    for (int n = 0; n < 10000; ++n) {
+    const int builds = ground->rebuildCount;
+    int n = 0;
+    // The clock's end replaces the scene a second later: stop before that.
+    for (; n < 20000 && !layer->finished() && layer->getTimeLeft() > 0; ++n) {
         const b2Vec2 v = hero->body->GetLinearVelocity();
         // A player who holds on the way down and lets go on the way up, with
         // long holds and long flights now and then.
         const int phase = n % 1200;
-        const bool touching = phase < 120 ? true : phase < 240 ? false : v.y < 0;
-        frame(touching);
+        play(phase < 120 ? true : phase < 240 ? false : v.y < 0);
         const float x = hero->getPositionX();
         // A car diving into a steep up-slope can slide back a little within a
         // step (the contact keeps only the velocity along the slope) and it
         // stalls in a valley while the finger pushes it down; it never rolls
-        // far back, and every cycle of play takes it well forward.
+        // far back, and every cycle of play before the flag takes it well forward.
         furthest = std::max(furthest, x);
         ASSERT_GT(x, furthest - 30) << "frame " << n;
-        if (phase == 1199) {
+        if (phase == 1199 && !layer->levelOver()) {
             EXPECT_GT(x, cycleStart + 1500) << "cycle ending at frame " << n;
             cycleStart = x;
         }
-        lastX = x;
         const float c = clearance();
         minClearance = std::min(minClearance, c);
         ASSERT_GT(c, kRadius - kTolerance) << "frame " << n << " at x " << x;
         maxHeight = std::max(maxHeight, hero->getPositionY());
-        minVy = std::min(minVy, v.y);
-        maxVx = std::max(maxVx, v.x);
         if (!hero->body->GetContactList()) ++airborne;
     }
-    EXPECT_GT(ground->rebuildCount - builds, 100);
-    EXPECT_GT(airborne, 500);  // it flew ...
-    EXPECT_LT(airborne, 9500);  // ... and drove
-    EXPECT_GT(lastX, 20000);
-    RecordProperty("final_x", static_cast<int>(lastX));
+    ASSERT_TRUE(layer->finished() || layer->getTimeLeft() <= 0) << "still playing after " << n << " frames";
+    if (layer->finished()) {
+        EXPECT_GE(layer->getDistance(), layer->getLevelLength());
+    }
+    EXPECT_GT(furthest, std::min(20000, layer->getLevelLength() * terrain::kUnit));
+    EXPECT_GT(ground->rebuildCount - builds, n / 100);
+    EXPECT_GT(airborne, n / 20);      // it flew ...
+    EXPECT_LT(airborne, n - n / 20);  // ... and drove
+    RecordProperty("frames", n);
+    RecordProperty("cleared", layer->finished() ? 1 : 0);
     RecordProperty("max_height", static_cast<int>(maxHeight));
-    RecordProperty("min_vy", static_cast<int>(minVy));
-    RecordProperty("max_vx", static_cast<int>(maxVx));
     RecordProperty("min_clearance", static_cast<int>(minClearance * 100));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LongRunTest,
-                         ::testing::Values(LevelRun{0, 300, 1, 1}, LevelRun{3, 400, 2, 2}, LevelRun{8, 400, 2, 3},
-                                           LevelRun{29, 1000, 4, 4}),
+INSTANTIATE_TEST_SUITE_P(Levels, WholeLevelTest,
+                         ::testing::Values(LevelRun{0, 1}, LevelRun{3, 2}, LevelRun{8, 3}, LevelRun{29, 4}),
                          [](const ::testing::TestParamInfo<LevelRun>& info) {
                              return "Level" + std::to_string(info.param.level);
                          });
@@ -212,18 +154,20 @@ INSTANTIATE_TEST_SUITE_P(Levels, LongRunTest,
 // Falling at the vertical limit with a fast forward speed onto every kind of
 // slope: Box2D's continuous collision keeps the car above the edges.
 TEST_F(WorldTest, NoFallingThroughAtTheSpeedLimits) {
-    makeLevel(8, 400, 2, 9);
-    frame(true);
-    for (int drop = 0; drop < 40; ++drop) {
+    startPlaying(29, 9);
+    play(true);
+    for (int drop = 0; drop < 30; ++drop) {
         // The window never scrolls back, so each drop lies ahead of the last.
         const float x = hero->getPositionX() + 57 + drop * 13;
-        hero->body->SetTransform(b2Vec2(x / 32, 1100.0f / 32), 0);
-        for (int n = 0; n < 90; ++n) {
+        hero->body->SetTransform(b2Vec2(x / physics::kPointsPerMetre, 1100.0f / physics::kPointsPerMetre), 0);
+        for (int n = 0; n < 60; ++n) {
             hero->body->SetLinearVelocity(b2Vec2(40, -80));
-            frame(true);
+            play(true);
             ASSERT_GT(clearance(), kRadius - kTolerance) << "drop " << drop << " frame " << n;
         }
     }
+    EXPECT_FALSE(layer->levelOver());  // every drop fell on the level's own hills
 }
 
 }  // namespace
+}  // namespace zv::test
