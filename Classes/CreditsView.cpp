@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Classes/ScreenAssets.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Label.h"
@@ -63,7 +64,7 @@ zv::Layer* makeCreditsView(zv::MenuItem* back, int menuTag) {
 
     zv::Layer* lines = zv::Layer::create();
     for (const CreditLine& line : kLines) {
-        zv::Label* label = zv::Label::create(line.text, "aaaiight!", line.size);
+        zv::Label* label = zv::Label::create(line.text, screens::kDefaultFontName, line.size);
         label->setPosition(win.width / 2, top - line.below);
         label->setColor(zv::Color3B(0, 0, 0));
         label->setOpacity(line.opacity);

@@ -6,6 +6,7 @@
 #include "Classes/GameLayerDetail.h"
 #include "Classes/Hero.h"
 #include "Classes/LevelManager.h"
+#include "Classes/ScreenFactory.h"
 #include "Classes/terrain.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/Label.h"
@@ -30,7 +31,7 @@ namespace {
 
 // The level table: length in units of 50 points, rockets, perfect time and
 // base time in seconds (the level allows base + 10), night, rain.
-constexpr GameLayer::LevelParams kLevels[GameLayer::kLevelCount] = {
+constexpr GameLayer::LevelParams kLevels[LevelManager::kTotalLevels] = {
     {300, 1, 50, 60, false, false},   {300, 1, 50, 60, false, false},   {300, 1, 50, 60, false, true},
     {400, 2, 45, 60, false, true},    {400, 2, 45, 60, false, true},    {400, 2, 45, 60, false, false},
     {400, 2, 45, 60, false, false},   {400, 2, 45, 60, true, false},    {400, 2, 45, 60, true, false},
@@ -48,27 +49,15 @@ constexpr GameLayer::LevelParams kLevels[GameLayer::kLevelCount] = {
 const GameLayer::LevelParams& GameLayer::levelParams(int levelIndex) {
     // A corrupt store could hold any index; play the nearest real level.
     if (levelIndex < 0) levelIndex = 0;
-    if (levelIndex >= kLevelCount) levelIndex = kLevelCount - 1;
+    if (levelIndex >= LevelManager::kTotalLevels) levelIndex = LevelManager::kTotalLevels - 1;
     return kLevels[levelIndex];
 }
 
 // Set-up ------------------------------------------------------------------
 
-zv::Scene* GameLayer::scene() {
-    zv::Scene* scene = zv::Scene::create();
-    if (GameLayer* layer = create()) scene->addChild(layer, 0);
-    return scene;
-}
+zv::Scene* GameLayer::scene() { return screens::sceneOf(&GameLayer::create); }
 
-GameLayer* GameLayer::create() {
-    auto* layer = new GameLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+GameLayer* GameLayer::create() { return screens::madeWith(new GameLayer(), &GameLayer::init); }
 
 GameLayer::GameLayer() = default;
 

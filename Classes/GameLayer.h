@@ -64,8 +64,7 @@ public:
         bool night;
         bool rain;
     };
-    static constexpr int kLevelCount = 30;
-    /// The table row of a level index (an index outside 0..29 gets the nearest row).
+    /// The table row of a level index (an index outside 0..LevelManager::kTotalLevels - 1 gets the nearest row).
     static const LevelParams& levelParams(int levelIndex);
 
     /// A new scene holding a new gameplay layer for the current level (autoreleased).

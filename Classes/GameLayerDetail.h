@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Classes/GameLayer.h"
+#include "Classes/ScreenAssets.h"
 #include "Classes/WorldPhysics.h"
 #include "bridge/ServiceBridge.h"
 #include "engine/director/Director.h"
@@ -28,8 +29,6 @@ inline constexpr float kBallMinVelocityX = 6.0f;
 
 inline constexpr int kRunOutUnits = 26;         // the run-out ends this far past the level's end
 inline constexpr float kMaxRunOutZoom = 1.5f;
-
-inline constexpr const char* kFont = "aaaiight!";
 
 // Sky-coin rows and layer children z-orders.
 inline constexpr int kZSky = 1;
@@ -58,7 +57,7 @@ inline zv::Rect hitBox(const zv::Node* node, float shrink = 1.0f) {
 }
 
 inline zv::Label* makeLabel(const char* text, float size, zv::Vec2 position, uint8_t opacity) {
-    zv::Label* label = zv::Label::create(text, kFont, size);
+    zv::Label* label = zv::Label::create(text, screens::kDefaultFontName, size);
     label->setHorizontalAlignment(zv::TextAlignment::Right);
     label->setPosition(position);
     label->setOpacity(opacity);

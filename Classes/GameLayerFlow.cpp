@@ -5,6 +5,7 @@
 #include "Classes/HomeLayer.h"
 #include "Classes/LevelManager.h"
 #include "Classes/LevelMenu.h"
+#include "Classes/ScreenAssets.h"
 #include "Classes/terrain.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -193,7 +194,7 @@ void GameLayer::tryAgain(zv::Ref*) {
     Director& director = Director::shared();
     if (director.isPaused()) director.resume();
     director.replaceScene(GameLayer::scene());
-    audio.playEffect("tap.mp3", false);
+    audio.playEffect(screens::kTapSound, false);
     if (!levelManager->soundOff) audio.setBackgroundMusicVolume(1.0f);
 }
 
@@ -206,13 +207,13 @@ void GameLayer::goHome(zv::Ref*) {
     director.replaceScene(LevelMenu::scene());
     audio.stopBackgroundMusic();
     audio.playEffect("backloop.mp3", true);
-    audio.playEffect("tap.mp3", false);
+    audio.playEffect(screens::kTapSound, false);
 }
 
 void GameLayer::keyBackClicked() {
     Director& director = Director::shared();
     if (director.isPaused()) director.resume();
-    director.replaceScene(zv::TransitionScene::create(zv::TransitionKind::CrossFade, 0.7f, HomeLayer::scene()));
+    director.replaceScene(zv::TransitionScene::create(zv::TransitionKind::CrossFade, screens::kScreenChangeSeconds, HomeLayer::scene()));
     AudioEngine::shared().playEffect("backloop.mp3", true);
     AudioEngine::shared().stopBackgroundMusic();
 }

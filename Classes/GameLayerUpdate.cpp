@@ -8,6 +8,7 @@
 #include "Classes/GameOver.h"
 #include "Classes/Hero.h"
 #include "Classes/LevelManager.h"
+#include "Classes/ScreenAssets.h"
 #include "Classes/terrain.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -313,7 +314,7 @@ void GameLayer::clearLevel() {
         levelManager->setCoins(coinCount);
         if (isFinished) {
             Director::shared().replaceScene(
-                zv::TransitionScene::create(zv::TransitionKind::FadeTopRight, 0.7f, GameOver::scene()));
+                zv::TransitionScene::create(zv::TransitionKind::FadeTopRight, screens::kScreenChangeSeconds, GameOver::scene()));
             AudioEngine::shared().stopBackgroundMusic();
             isCleared = true;
             clearLevel();

@@ -6,6 +6,8 @@
 #include "Classes/GameLayer.h"
 #include "Classes/LevelManager.h"
 #include "Classes/LevelMenu.h"
+#include "Classes/ScreenAssets.h"
+#include "Classes/ScreenFactory.h"
 #include "bridge/ServiceBridge.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -25,9 +27,6 @@
 
 namespace {
 
-constexpr const char* kFont = "aaaiight.ttf";
-constexpr const char* kTitleFont = "aaaiight!";
-constexpr const char* kTapSound = "tap.mp3";
 constexpr float kFadeIn = 1.0f;
 constexpr float kBadgeShown = 5.0f;
 
@@ -37,9 +36,6 @@ struct PromotionRow {
     int badgesBefore;
 };
 constexpr PromotionRow kPromotions[] = {{0, 0}, {4, 1}, {9, 2}, {15, 3}, {21, 4}, {29, 5}};
-
-constexpr const char* kBadgeImages[] = {"badges/badge01.png", "badges/badge02.png", "badges/badge03.png",
-                                        "badges/badge04.png", "badges/badge05.png", "badges/badge06.png"};
 
 zv::AudioEngine& audio() { return zv::AudioEngine::shared(); }
 
@@ -60,25 +56,115 @@ zv::MenuItemImage* button(const char* image, GameOver* target, void (GameOver::*
 /// "Level " and the level number the player sees, for the current level.
 std::string levelText() { return "Level " + std::to_string(LevelManager::sharedLevelManager()->getCurLevel() + 1); }
 
+/// The picture behind a layout, centred.
+void addBackground(GameOver& layer, const char* image) {
+    zv::Size win = zv::Director::shared().getWinSize();
+    zv::Sprite* background = zv::Sprite::create(image);
+    background->setPosition(win.width / 2, win.height / 2);
+    layer.addChild(background, 0);
+}
+
+/// The nodes of the cleared layout that later parts place against or fade in.
+struct ClearedNodes {
+    zv::Sprite* rocketBar = nullptr;
+    zv::Sprite* coinBar = nullptr;
+    zv::Sprite* starBar = nullptr;
+    zv::Size bar;
+    zv::Sprite* rocketIcon = nullptr;
+    zv::Label* rocketCount = nullptr;
+    zv::Label* title = nullptr;
+    zv::Sprite* stamp = nullptr;
+    zv::MenuItemImage* retry = nullptr;
+    zv::MenuItemImage* homeItem = nullptr;
+    zv::MenuItemImage* nextItem = nullptr;
+};
+
+/// The rocket, coin and star bars, one under the other below the HUD bar.
+void addBars(ClearedNodes& n, zv::SpriteBatch& sheet, const zv::Sprite& hudBar) {
+    float hudH = hudBar.getContentSize().height;
+    float hudY = hudBar.getPositionY();
+    n.rocketBar = frameSprite("mainbar.png");
+    n.bar = n.rocketBar->getContentSize();
+    n.rocketBar->setPosition(n.bar.width - n.bar.width / 6, hudY - hudH / 2 - n.bar.height / 2);
+    sheet.addChild(n.rocketBar, 2);
+    n.coinBar = frameSprite("mainbar.png");
+    n.coinBar->setPosition(n.rocketBar->getPositionX(), n.rocketBar->getPositionY() - n.bar.height - 20);
+    sheet.addChild(n.coinBar, 2);
+    n.starBar = frameSprite("mainbar.png");
+    n.starBar->setPosition(n.rocketBar->getPositionX(), n.coinBar->getPositionY() - n.bar.height - 20);
+    sheet.addChild(n.starBar, 2);
+}
+
+/// The rocket and coin icons on their bars, their counts (empty until the
+/// count-up) and the level's title in the HUD bar.
+void addCounts(ClearedNodes& n, GameOver& layer, zv::SpriteBatch& sheet, const zv::Sprite& hudBar) {
+    zv::Size win = zv::Director::shared().getWinSize();
+    n.rocketIcon = frameSprite("rocket.png");
+    float rocketW = n.rocketIcon->getContentSize().width;
+    n.rocketIcon->setPosition(n.rocketBar->getPositionX() - 3 * rocketW, n.rocketBar->getPositionY());
+    sheet.addChild(n.rocketIcon, 3);
+    zv::Sprite* coinIcon = frameSprite("coinfront.png");
+    float coinH = coinIcon->getContentSize().height;
+    coinIcon->setPosition(n.coinBar->getPositionX() - rocketW - 30, n.coinBar->getPositionY());
+    sheet.addChild(coinIcon, 3);
+
+    zv::Label* coinCount = label("", screens::kFontFile, 28);
+    coinCount->setColor(zv::Color3B(255, 255, 255));
+    coinCount->setPosition(coinIcon->getPositionX() + coinH, coinIcon->getPositionY());
+    layer.addChild(coinCount, 3, GameOver::kCoinCountTag);
+    n.rocketCount = label("", screens::kFontFile, 28);
+    n.rocketCount->setColor(zv::Color3B(255, 255, 255));
+    n.rocketCount->setPosition(n.rocketIcon->getPositionX() + coinH * 3 / 2, n.rocketIcon->getPositionY() - 5);
+    layer.addChild(n.rocketCount, 3, GameOver::kRocketCountTag);
+    n.title = label(levelText(), screens::kFontFile, 28);
+    n.title->setColor(zv::Color3B(255, 255, 255));
+    n.title->setPosition(win.width / 2, hudBar.getPositionY());
+    layer.addChild(n.title, 3);
+}
+
+/// The clear stamp beside the coin bar, hidden until the awards start.
+void addStamp(ClearedNodes& n, zv::SpriteBatch& sheet) {
+    n.stamp = frameSprite("clear.png");
+    n.stamp->setPosition(2 * n.bar.width + n.rocketBar->getPositionX() / 2 - 25, n.coinBar->getPositionY());
+    sheet.addChild(n.stamp, 4, GameOver::kStampTag);
+    n.stamp->setVisible(false);
+}
+
+/// Three empty stars on the star bar.
+void addStars(zv::Sprite* (&stars)[3], zv::SpriteBatch& sheet, const zv::Sprite& starBar) {
+    for (zv::Sprite*& star : stars) star = frameSprite("starempty.png");
+    float starW = stars[0]->getContentSize().width;
+    float starY = starBar.getPositionY() - 10;
+    stars[0]->setPosition(starBar.getPositionX() - starW - 5, starY);
+    stars[1]->setPosition(starBar.getPositionX(), starY);
+    stars[2]->setPosition(starBar.getPositionX() + starW + 5, starY);
+    for (zv::Sprite* star : stars) sheet.addChild(star, 2);
+}
+
+/// Home, retry and next under the stamp, hidden until the awards end.
+zv::Menu* addClearedMenu(ClearedNodes& n, GameOver& layer) {
+    n.retry = button("Menu/retry.png", &layer, &GameOver::tryAgain);
+    n.homeItem = button("Menu/home.png", &layer, &GameOver::home);
+    n.nextItem = button("Menu/playhud.png", &layer, &GameOver::next);
+    float retryW = n.retry->getContentSize().width;
+    zv::Size homeSize = n.homeItem->getContentSize();
+    n.retry->setPosition(n.stamp->getPositionX(), homeSize.height);
+    n.homeItem->setPosition(n.retry->getPositionX() - retryW - 23, homeSize.height);
+    n.nextItem->setPosition(n.retry->getPositionX() + homeSize.width + 23, homeSize.height);
+    zv::Menu* menu = zv::Menu::create({n.homeItem, n.retry, n.nextItem});
+    menu->setPosition(0, 0);
+    layer.addChild(menu, 2);
+    menu->setVisible(false);
+    return menu;
+}
+
 void sendAnalytics(const std::string& text) { jni_Analytics(text.c_str()); }
 
 }  // namespace
 
-zv::Scene* GameOver::scene() {
-    zv::Scene* scene = zv::Scene::create();
-    if (GameOver* layer = create()) scene->addChild(layer);
-    return scene;
-}
+zv::Scene* GameOver::scene() { return screens::sceneOf(&GameOver::create); }
 
-GameOver* GameOver::create() {
-    auto* layer = new GameOver();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+GameOver* GameOver::create() { return screens::madeWith(new GameOver(), &GameOver::init); }
 
 GameOver::~GameOver() {
     jni_showAdmob();
@@ -107,73 +193,24 @@ bool GameOver::init() {
 }
 
 void GameOver::buildCleared(LevelManager& levels) {
-    zv::Size win = zv::Director::shared().getWinSize();
-    float hudH = hudBar->getContentSize().height;
-    float hudY = hudBar->getPositionY();
+    addBackground(*this, "missioncleared.jpg");
+    ClearedNodes nodes;
+    addBars(nodes, *sheet, *hudBar);
+    addCounts(nodes, *this, *sheet, *hudBar);
+    addStamp(nodes, *sheet);
+    addStars(starSprites, *sheet, *nodes.starBar);
+    menu = addClearedMenu(nodes, *this);
+    recordClear(levels);
 
-    zv::Sprite* background = zv::Sprite::create("missioncleared.jpg");
-    background->setPosition(win.width / 2, win.height / 2);
-    addChild(background, 0);
+    zv::Node* fading[] = {nodes.starBar, nodes.rocketBar, nodes.coinBar, nodes.rocketIcon, nodes.retry,
+                          nodes.homeItem, nodes.nextItem, nodes.rocketCount, nodes.title};
+    for (zv::Node* node : fading) node->setOpacity(0);
+    nodes.stamp->setOpacity(0);
+    for (zv::Node* node : fading) node->runAction(zv::FadeIn::create(kFadeIn));
+    scheduleUpdate();
+}
 
-    zv::Sprite* rocketBar = frameSprite("mainbar.png");
-    zv::Size bar = rocketBar->getContentSize();
-    rocketBar->setPosition(bar.width - bar.width / 6, hudY - hudH / 2 - bar.height / 2);
-    sheet->addChild(rocketBar, 2);
-    zv::Sprite* coinBar = frameSprite("mainbar.png");
-    coinBar->setPosition(rocketBar->getPositionX(), rocketBar->getPositionY() - bar.height - 20);
-    sheet->addChild(coinBar, 2);
-    zv::Sprite* starBar = frameSprite("mainbar.png");
-    starBar->setPosition(rocketBar->getPositionX(), coinBar->getPositionY() - bar.height - 20);
-    sheet->addChild(starBar, 2);
-
-    zv::Sprite* rocketIcon = frameSprite("rocket.png");
-    float rocketW = rocketIcon->getContentSize().width;
-    rocketIcon->setPosition(rocketBar->getPositionX() - 3 * rocketW, rocketBar->getPositionY());
-    sheet->addChild(rocketIcon, 3);
-    zv::Sprite* coinIcon = frameSprite("coinfront.png");
-    float coinH = coinIcon->getContentSize().height;
-    coinIcon->setPosition(coinBar->getPositionX() - rocketW - 30, coinBar->getPositionY());
-    sheet->addChild(coinIcon, 3);
-
-    zv::Label* coinCount = label("", kFont, 28);
-    coinCount->setColor(zv::Color3B(255, 255, 255));
-    coinCount->setPosition(coinIcon->getPositionX() + coinH, coinIcon->getPositionY());
-    addChild(coinCount, 3, kCoinCountTag);
-    zv::Label* rocketCount = label("", kFont, 28);
-    rocketCount->setColor(zv::Color3B(255, 255, 255));
-    rocketCount->setPosition(rocketIcon->getPositionX() + coinH * 3 / 2, rocketIcon->getPositionY() - 5);
-    addChild(rocketCount, 3, kRocketCountTag);
-    zv::Label* title = label(levelText(), kFont, 28);
-    title->setColor(zv::Color3B(255, 255, 255));
-    title->setPosition(win.width / 2, hudY);
-    addChild(title, 3);
-
-    zv::Sprite* stamp = frameSprite("clear.png");
-    stamp->setPosition(2 * bar.width + rocketBar->getPositionX() / 2 - 25, coinBar->getPositionY());
-    sheet->addChild(stamp, 4, kStampTag);
-    stamp->setVisible(false);
-
-    for (zv::Sprite*& star : starSprites) star = frameSprite("starempty.png");
-    float starW = starSprites[0]->getContentSize().width;
-    float starY = starBar->getPositionY() - 10;
-    starSprites[0]->setPosition(starBar->getPositionX() - starW - 5, starY);
-    starSprites[1]->setPosition(starBar->getPositionX(), starY);
-    starSprites[2]->setPosition(starBar->getPositionX() + starW + 5, starY);
-    for (zv::Sprite* star : starSprites) sheet->addChild(star, 2);
-
-    zv::MenuItemImage* retry = button("Menu/retry.png", this, &GameOver::tryAgain);
-    zv::MenuItemImage* homeItem = button("Menu/home.png", this, &GameOver::home);
-    zv::MenuItemImage* nextItem = button("Menu/playhud.png", this, &GameOver::next);
-    float retryW = retry->getContentSize().width;
-    zv::Size homeSize = homeItem->getContentSize();
-    retry->setPosition(stamp->getPositionX(), homeSize.height);
-    homeItem->setPosition(retry->getPositionX() - retryW - 23, homeSize.height);
-    nextItem->setPosition(retry->getPositionX() + homeSize.width + 23, homeSize.height);
-    menu = zv::Menu::create({homeItem, retry, nextItem});
-    menu->setPosition(0, 0);
-    addChild(menu, 2);
-    menu->setVisible(false);
-
+void GameOver::recordClear(LevelManager& levels) {
     starsShown = 0;
     totalTime = levels.getTotalTime();
     perfectTime = levels.getPerfectTime();
@@ -190,12 +227,6 @@ void GameOver::buildCleared(LevelManager& levels) {
         promoted = true;
         levels.setPromotion();
     }
-
-    zv::Node* fading[] = {starBar, rocketBar, coinBar, rocketIcon, retry, homeItem, nextItem, rocketCount, title};
-    for (zv::Node* node : fading) node->setOpacity(0);
-    stamp->setOpacity(0);
-    for (zv::Node* node : fading) node->runAction(zv::FadeIn::create(kFadeIn));
-    scheduleUpdate();
 }
 
 void GameOver::buildFailed(LevelManager&) {
@@ -204,9 +235,7 @@ void GameOver::buildFailed(LevelManager&) {
     audio().pauseBackgroundMusic();
     failSoundId = audio().playEffect("failed.mp3");
 
-    zv::Sprite* background = zv::Sprite::create("missionfailed.jpg");
-    background->setPosition(win.width / 2, win.height / 2);
-    addChild(background, 0);
+    addBackground(*this, "missionfailed.jpg");
 
     zv::MenuItemImage* retry = button("Menu/retry.png", this, &GameOver::tryAgain);
     zv::MenuItemImage* homeItem = button("Menu/home.png", this, &GameOver::home);
@@ -222,12 +251,12 @@ void GameOver::buildFailed(LevelManager&) {
         item->runAction(zv::FadeIn::create(kFadeIn));
     }
 
-    zv::Label* shadow = label(levelText(), kFont, 30);
+    zv::Label* shadow = label(levelText(), screens::kFontFile, 30);
     shadow->setColor(zv::Color3B(40, 40, 40));
     shadow->setOpacity(120);
     shadow->setPosition(win.width / 2, hudY);
     addChild(shadow, 3);
-    zv::Label* title = label(levelText(), kTitleFont, 28);
+    zv::Label* title = label(levelText(), screens::kDefaultFontName, 28);
     title->setPosition(shadow->getPosition());
     addChild(title, 3);
     // The fade sets the opacity only from its first step, after the first frame is drawn.
@@ -350,7 +379,7 @@ void GameOver::tryAgain(zv::Ref*) {
     sendAnalytics(levelText() + " Tryagain");
     if (!levels.getCurLevelStatus()) audio().stopEffect(failSoundId);
     leave(GameLayer::scene());
-    audio().playEffect(kTapSound);
+    audio().playEffect(screens::kTapSound);
 }
 
 void GameOver::home(zv::Ref*) {
@@ -358,7 +387,7 @@ void GameOver::home(zv::Ref*) {
     LevelManager& levels = *LevelManager::sharedLevelManager();
     sendAnalytics(levelText() + " Home" + (levels.getCurLevelStatus() ? " cleared" : " failed"));
     leave(LevelMenu::scene());
-    audio().playEffect(kTapSound);
+    audio().playEffect(screens::kTapSound);
 }
 
 void GameOver::next(zv::Ref*) {
@@ -369,7 +398,7 @@ void GameOver::next(zv::Ref*) {
     } else {
         levels.setNext();
         leave(GameLayer::scene());
-        audio().playEffect(kTapSound);
+        audio().playEffect(screens::kTapSound);
     }
     sendAnalytics(std::to_string(levels.getCurLevel() + 1));
 }
@@ -381,7 +410,7 @@ void GameOver::touchesBegan(const zv::TouchSet&) {
 }
 
 int GameOver::coinTarget(int levelIndex) {
-    if (levelIndex < 0 || levelIndex > 29) return 0;
+    if (levelIndex < 0 || levelIndex >= LevelManager::kTotalLevels) return 0;
     if (levelIndex <= 2) return 15;
     if (levelIndex <= 4) return 20;
     if (levelIndex <= 9) return 25;
@@ -410,4 +439,4 @@ bool GameOver::promotionDue(int levelIndex, int badgesBefore) {
     return false;
 }
 
-const char* GameOver::badgeImage(int badge) { return badge >= 1 && badge <= 6 ? kBadgeImages[badge - 1] : kBadgeImages[0]; }
+const char* GameOver::badgeImage(int badge) { return badge >= 1 && badge <= LevelManager::kTotalBadges ? screens::kBadgeImages[badge - 1] : screens::kBadgeImages[0]; }

@@ -91,6 +91,8 @@ protected:
 private:
     void buildCleared(LevelManager& levels);
     void buildFailed(LevelManager& levels);
+    /// Computes the clear's stars, records them and awards a badge when one is due.
+    void recordClear(LevelManager& levels);
     /// Adds one count-up step towards `target`; true when the target is reached.
     bool countTowards(int target, float dt);
     void startAwards();

@@ -3,6 +3,8 @@
 #include "Classes/CreditsView.h"
 #include "Classes/LevelManager.h"
 #include "Classes/LevelMenu.h"
+#include "Classes/ScreenAssets.h"
+#include "Classes/ScreenFactory.h"
 #include "bridge/ServiceBridge.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
@@ -22,11 +24,8 @@ using zv::Sprite;
 
 namespace {
 
-constexpr const char* kFont = "aaaiight!";
-constexpr const char* kTapSound = "tap.mp3";
 constexpr const char* kSoundOnImage = "Menu/soundon.png";
 constexpr const char* kSoundOffImage = "Menu/soundoff.png";
-constexpr float kCrossFadeSeconds = 0.7f;
 
 /// The counter starts here; the completion that finds it above
 /// kMenuThreshold, the seventh, builds the menu.
@@ -39,11 +38,6 @@ constexpr const char* kPreloadedImages[] = {
     "background.png", "tut.jpg",          "Menu/play.png",   "Menu/more.png",  "Menu/soundon.png",
     "Menu/soundoff.png", "Menu/retry.png", "Menu/home.png",  "Menu/playhud.png", "Menu/review.png",
     "Menu/Like.png",  "Menu/info.png",    "snowTile.png",    "backTerrain.png", "hud.png",
-};
-
-constexpr const char* kBadgeImages[] = {
-    "badges/badge01.png", "badges/badge02.png", "badges/badge03.png",
-    "badges/badge04.png", "badges/badge05.png", "badges/badge06.png",
 };
 
 constexpr zv::Color3B kBlack(0, 0, 0);
@@ -68,26 +62,13 @@ Menu* menuAtOrigin(std::initializer_list<zv::MenuItem*> items) {
     return menu;
 }
 
-void playTap() { zv::AudioEngine::shared().playEffect(kTapSound); }
+void playTap() { zv::AudioEngine::shared().playEffect(screens::kTapSound); }
 
 }  // namespace
 
-zv::Scene* HomeLayer::scene() {
-    zv::Scene* scene = zv::Scene::create();
-    if (!scene) return nullptr;
-    if (HomeLayer* layer = HomeLayer::create()) scene->addChild(layer);
-    return scene;
-}
+zv::Scene* HomeLayer::scene() { return screens::sceneOf(&HomeLayer::create); }
 
-HomeLayer* HomeLayer::create() {
-    auto* layer = new HomeLayer();
-    if (!layer->setup()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+HomeLayer* HomeLayer::create() { return screens::madeWith(new HomeLayer(), &HomeLayer::setup); }
 
 bool HomeLayer::setup() {
     jni_hideAdmob();
@@ -95,7 +76,7 @@ bool HomeLayer::setup() {
     loadCounter = kLoadCounterStart;
     Size win = winSize();
 
-    zv::Label* loading = zv::Label::create("Loading...", kFont, 26);
+    zv::Label* loading = zv::Label::create("Loading...", screens::kDefaultFontName, 26);
     loading->setHorizontalAlignment(zv::TextAlignment::Right);
     loading->setPosition(win.width / 2, win.height / 12);
     loading->setColor(zv::Color3B(40, 40, 40));
@@ -215,7 +196,7 @@ void HomeLayer::achievement(zv::Ref*) {
     };
     Sprite* badges[6] = {};
     for (int k = 0; k < 6; ++k) {
-        badges[k] = Sprite::create(kBadgeImages[k]);
+        badges[k] = Sprite::create(screens::kBadgeImages[k]);
         badges[k]->setPosition(places[k]);
         view->addChild(badges[k], 1);
     }
@@ -259,7 +240,7 @@ void HomeLayer::goBack(zv::Ref*) {
 
 void HomeLayer::levelScreen(zv::Ref*) {
     zv::Director::shared().replaceScene(
-        zv::TransitionScene::create(zv::TransitionKind::CrossFade, kCrossFadeSeconds, LevelMenu::scene()));
+        zv::TransitionScene::create(zv::TransitionKind::CrossFade, screens::kScreenChangeSeconds, LevelMenu::scene()));
     playTap();
 }
 

@@ -5,6 +5,8 @@
 #include "Classes/GameLayer.h"
 #include "Classes/HomeLayer.h"
 #include "Classes/LevelManager.h"
+#include "Classes/ScreenAssets.h"
+#include "Classes/ScreenFactory.h"
 #include "bridge/ServiceBridge.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -22,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kFont = "aaaiight.ttf";
-constexpr const char* kTapSound = "tap.wav";
 
 zv::MenuItemImage* button(const char* image, LevelMenu* target, void (LevelMenu::*handler)(zv::Ref*)) {
     return zv::MenuItemImage::create(image, image, "", target, handler);
@@ -31,27 +31,15 @@ zv::MenuItemImage* button(const char* image, LevelMenu* target, void (LevelMenu:
 
 }  // namespace
 
-zv::Scene* LevelMenu::scene() {
-    zv::Scene* scene = zv::Scene::create();
-    if (LevelMenu* layer = create()) scene->addChild(layer);
-    return scene;
-}
+zv::Scene* LevelMenu::scene() { return screens::sceneOf(&LevelMenu::create); }
 
-LevelMenu* LevelMenu::create() {
-    auto* layer = new LevelMenu();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+LevelMenu* LevelMenu::create() { return screens::madeWith(new LevelMenu(), &LevelMenu::init); }
 
 LevelMenu::~LevelMenu() = default;
 
 bool LevelMenu::init() {
     jni_showAdmob();
-    zv::DelayTime* showDelay = zv::DelayTime::create(kDelay);
+    zv::DelayTime* showDelay = zv::DelayTime::create(screens::kScreenChangeSeconds);
     levelManager = LevelManager::sharedLevelManager();
     int cleared = levelManager->getAllClearedLevels();
     zv::Size win = zv::Director::shared().getWinSize();
@@ -135,10 +123,10 @@ void LevelMenu::addStars(zv::Vec2 at) {
 
 void LevelMenu::addNumberLabels(zv::Vec2 at) {
     std::string number = std::to_string(levelManager->getCurLevel() + 1);
-    zv::Label* shadow = zv::Label::create(number, kFont, 36);
+    zv::Label* shadow = zv::Label::create(number, screens::kFontFile, 36);
     shadow->setColor(zv::Color3B(40, 40, 40));
     shadow->setOpacity(100);
-    zv::Label* label = zv::Label::create(number, kFont, 30);
+    zv::Label* label = zv::Label::create(number, screens::kFontFile, 30);
     label->setOpacity(200);
     for (zv::Label* l : {shadow, label}) {
         l->setHorizontalAlignment(zv::TextAlignment::Right);
@@ -170,7 +158,7 @@ void LevelMenu::redirectLevel(zv::Ref*) {
     if (locked) return;
     zv::Director::shared().replaceScene(GameLayer::scene());
     jni_Analytics(std::to_string(levelManager->getCurLevel() + 1).c_str());
-    zv::AudioEngine::shared().playEffect(kTapSound);
+    zv::AudioEngine::shared().playEffect(screens::kLevelSelectTapSound);
 }
 
 void LevelMenu::hideButton(int tag) {
@@ -178,20 +166,20 @@ void LevelMenu::hideButton(int tag) {
 }
 
 void LevelMenu::previousLevel(zv::Ref*) {
-    zv::AudioEngine::shared().playEffect(kTapSound);
+    zv::AudioEngine::shared().playEffect(screens::kLevelSelectTapSound);
     for (int tag : {kNextTag, kPreviousTag, kBackTag}) hideButton(tag);
     levelManager->setPrevious();
     zv::Director::shared().replaceScene(
-        zv::TransitionScene::create(zv::TransitionKind::SlideInLeft, kDelay, LevelMenu::scene()));
+        zv::TransitionScene::create(zv::TransitionKind::SlideInLeft, screens::kScreenChangeSeconds, LevelMenu::scene()));
 }
 
 void LevelMenu::nextLevel(zv::Ref*) {
-    zv::AudioEngine::shared().playEffect(kTapSound);
+    zv::AudioEngine::shared().playEffect(screens::kLevelSelectTapSound);
     for (int tag : {kNextTag, kPreviousTag}) hideButton(tag);
     levelManager->setNext();
     hideButton(kBackTag);
     zv::Director::shared().replaceScene(
-        zv::TransitionScene::create(zv::TransitionKind::SlideInRight, kDelay, LevelMenu::scene()));
+        zv::TransitionScene::create(zv::TransitionKind::SlideInRight, screens::kScreenChangeSeconds, LevelMenu::scene()));
 }
 
 void LevelMenu::goBack(zv::Ref*) { replaceWithHome(); }
@@ -200,5 +188,5 @@ void LevelMenu::keyBackClicked() { replaceWithHome(); }
 
 void LevelMenu::replaceWithHome() {
     zv::Director::shared().replaceScene(
-        zv::TransitionScene::create(zv::TransitionKind::CrossFade, kDelay, HomeLayer::scene()));
+        zv::TransitionScene::create(zv::TransitionKind::CrossFade, screens::kScreenChangeSeconds, HomeLayer::scene()));
 }

@@ -23,8 +23,6 @@ public:
     static constexpr int kNextTag = 2;
     static constexpr int kPreviousTag = 3;
     static constexpr int kBackTag = 4;
-    /// Seconds before the arrows and the back button show, and of every transition.
-    static constexpr float kDelay = 0.7f;
 
     /// A new scene holding a new level-select layer (autoreleased).
     static zv::Scene* scene();

@@ -3,13 +3,13 @@
 #include <functional>
 #include <map>
 
+#include "Classes/LevelManager.h"
 #include "app/MessageText.h"
 #include "app/NumberText.h"
 #include "engine/platform/desktop/GLSurface.h"
 
 namespace {
 
-constexpr int kLevelCount = 30;  // level indexes 0..29, as LevelManager counts them
 
 bool toSize(const std::string& text, int& w, int& h) {
     size_t x = text.find_first_of("xX");
@@ -82,7 +82,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
          }}},
         {"--level", {"a level index 0..29", [&](const std::string& v) {
              long n = 0;
-             if (!readWholeNumber(v, n) || n < 0 || n >= kLevelCount) return false;
+             if (!readWholeNumber(v, n) || n < 0 || n >= LevelManager::kTotalLevels) return false;
              o.level = int(n);
              return true;
          }}},

@@ -60,7 +60,7 @@ TEST_F(SetupTest, EveryLevelGetsItsParametersOverlaysAndTerrain) {
             endFrame();
         }
     }
-    EXPECT_EQ(checked, GameLayer::kLevelCount);
+    EXPECT_EQ(checked, LevelManager::kTotalLevels);
 }
 
 TEST_F(SetupTest, AnIndexOutsideTheTablePlaysTheNearestLevel) {
