@@ -22,13 +22,14 @@ endif()
 set(ZV_SANITIZER_REPORTS "ERROR: AddressSanitizer" "ERROR: LeakSanitizer" "runtime error:")
 
 # zv_test(NAME name LABELS l1 [l2] SOURCES ... [LIBS ...])
-# One GoogleTest program, registered with CTest under the given labels.
+# One GoogleTest program, registered with CTest under the given labels; a
+# program that skipped a test and failed none shows as skipped.
 function(zv_test)
   cmake_parse_arguments(T "" "NAME" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   zv_warnings(${T_NAME})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest zv_gtest_main Threads::Threads)
   if(ZV_SANITIZE)
     # The code under test keeps the sanitizer build's -O1; the test programs'
     # own code (assertions, fixtures) is compiled unoptimised, which builds
@@ -38,7 +39,8 @@ function(zv_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(env "ZV_ASSETS=${PROJECT_BINARY_DIR}/assets" "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen"
       ${ZV_TEST_SANITIZER_ENV})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}")
+  # A program whose tests passed but for some skipped exits 77 (tests/support/GTestMain.cpp).
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
   if(ZV_SANITIZE)
     set_tests_properties(${T_NAME} PROPERTIES FAIL_REGULAR_EXPRESSION "${ZV_SANITIZER_REPORTS}")
   endif()

@@ -1,6 +1,9 @@
 // The frame update and the level's end: physics step, timer, finish by
 // distance with the run-out, zoom and camera, coins and blocks.
 
+#include <algorithm>
+#include <cmath>
+
 #include "Classes/terrain.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/nodes/Label.h"
@@ -199,8 +202,11 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->getKind(), TransitionKind::FadeTopRight);
     // The gameplay scene hands the result over in memory; only the results
-    // screen stores progress (the level's stars and the cleared count).
-    for (const Event& e : eventsOf("store", "set")) EXPECT_EQ(e["key"].rfind("Level", 0), 0u) << e["key"];
+    // screen stores progress: a first clear of level index 5 writes its stars
+    // and the cleared count, and earns no badge.
+    std::vector<std::string> stored;
+    for (const Event& e : eventsOf("store", "set")) stored.push_back(e["key"]);
+    EXPECT_EQ(stored, (std::vector<std::string>{"Level5", "LevelsCleared"}));
     frames(50);
     EXPECT_EQ(runningScreen(), "GameOver");
 }
@@ -265,14 +271,21 @@ TEST_F(RulesTest, CameraFollowsTheCarAndScrollsTheWorld) {
     EXPECT_FLOAT_EQ(layer->getChildByTag(GameLayer::kCarIconTag)->getPositionX(), layer->getCarIconStartX() + 12);
     EXPECT_EQ(layer->getSkyBackground1()->getBlendFunc(), BlendFunc::disable());
 
-    // The sky images leapfrog: one window wide each, they wrap by two widths.
+    // The sky images leapfrog: one window wide each, side by side, so that
+    // however far the car goes they cover the window without a gap. The sky
+    // moves at a tenth of the camera: 2,000 points of road scroll it by 200.
     float w = layer->getSkyBackground1()->getContentSize().width;
     if (w > 0) {
-        placeCar(layer, 10000, 250);
-        frames(3);
-        for (Sprite* sky : {layer->getSkyBackground1(), layer->getSkyBackground2()}) {
-            EXPECT_GT(sky->getPositionX(), -400 - 2 * w);
-            EXPECT_LE(sky->getPositionX(), 400 + 2 * w);
+        for (float x = 2000; x <= 18000; x += 2000) {
+            placeCar(layer, x, 250);
+            frames(3);
+            float a = layer->getSkyBackground1()->getPositionX(), b = layer->getSkyBackground2()->getPositionX();
+            SCOPED_TRACE("car at x = " + std::to_string(x) + ", sky images at " + std::to_string(a) + " and " +
+                         std::to_string(b));
+            EXPECT_NEAR(std::fabs(a - b), w, 0.5f) << "side by side";
+            EXPECT_LE(std::min(a, b) - w / 2, 0.5f) << "the window's left edge is covered";
+            EXPECT_GE(std::max(a, b) + w / 2, Director::shared().getWinSize().width - 0.5f)
+                << "the window's right edge is covered";
         }
     }
 }
