@@ -133,6 +133,187 @@ zv::GLSurface::Placement initialPlacement(const Options& options, const std::str
     return placement;
 }
 
+/// Why the game stops before it starts: the exit status and the message.
+struct StartError {
+    int code = 0;
+    std::string message;
+};
+
+bool refuse(StartError& why, int code, std::string message) {
+    why = {code, std::move(message)};
+    return false;
+}
+
+/// What a run writes besides the progress: the trace, the level stats and
+/// node dumps on standard output when there is no trace.
+struct RunOutputs {
+    TraceWriter trace;
+    LevelStats stats;
+    TraceWriter dumpToStdout;
+
+    /// A trace that cannot be written ends the run: what it would record is lost.
+    bool failed() const {
+        for (const TraceWriter* writer : {&trace, &dumpToStdout})
+            if (writer->failed()) {
+                fail(kExitUsage, writer->error());
+                return true;
+            }
+        return false;
+    }
+};
+
+// Everything that can be wrong with the input is found before the game starts.
+bool openInputsAndOutputs(const Options& options, Script& script, RunOutputs& out, StartError& why) {
+    std::string error;
+    if (!options.script.empty() &&
+        (!loadScript(options.script, script, error) || !checkScreenshotPaths(script, error)))
+        return refuse(why, kExitUsage, error);
+    if (!options.trace.empty()) {
+        if (!out.trace.open(options.trace, error)) return refuse(why, kExitUsage, error);
+        out.trace.install();
+    }
+    if (!options.stats.empty() && !out.stats.open(options.stats, error)) return refuse(why, kExitUsage, error);
+    out.dumpToStdout.openStdout();
+    return true;
+}
+
+// --data-dir, else the user's data directory; made if missing.
+bool findDataDirectory(const Options& options, std::string& dataDir, StartError& why) {
+    dataDir = options.dataDir;
+    if (!dataDir.empty()) {
+        if (paths::makeDirectories(dataDir)) return true;
+        return refuse(why, kExitUsage, "--data-dir: cannot create " + dataDir + " (" + std::strerror(errno) + ")");
+    }
+    dataDir = paths::dataDirectory();
+    if (dataDir.empty())
+        return refuse(why, kExitCannotStart,
+                      "no data directory (neither XDG_DATA_HOME nor HOME is an absolute path); name one with --data-dir");
+    if (!paths::makeDirectories(dataDir))
+        return refuse(why, kExitCannotStart, "cannot create the data directory " + dataDir + " (" +
+                                                 std::strerror(errno) + "); name another with --data-dir");
+    return true;
+}
+
+// --assets, else $ZV_ASSETS, else the build's or the installed tree's; missing ones only warn.
+bool findAssets(const Options& options, std::string& assets, StartError& why) {
+    assets = options.assets;
+    if (!assets.empty()) {
+        if (paths::isDirectory(assets)) return true;
+        return refuse(why, kExitUsage, "--assets: " + assets + " is not a directory");
+    }
+    const char* env = std::getenv("ZV_ASSETS");
+    assets = env && *env ? env : paths::bundledAssets();
+    if (!paths::isDirectory(assets))
+        zv::Log::warning("no assets (" + (assets.empty() ? std::string("none beside the executable") : assets) +
+                         "): the game will show empty nodes; name them with --assets");
+    return true;
+}
+
+// Sets the process up for the run: a headless run has no sound card and
+// never waits on the machine's speed; --seed seeds lrand48 once.
+void prepareProcess(const Options& options) {
+    if (options.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        zv::TextureCache::shared().setWaitForDecodes(true);
+    }
+    if (options.seeded) srand48(options.seed);
+}
+
+/// The window (or headless surface) as it opens, from --size or where the player left it.
+zv::GLSurface::Options surfaceOptionsFor(const Options& options, const zv::GLSurface::Placement& placement) {
+    zv::GLSurface::Options o;
+    o.widthPixels = placement.width;
+    o.heightPixels = placement.height;
+    o.x = placement.x;
+    o.y = placement.y;
+    o.fullscreen = placement.fullscreen;
+    o.minWidth = window_state::kMinWindowWidth;
+    o.minHeight = window_state::kMinWindowHeight;
+    o.headless = options.headless;
+    o.vsync = !options.headless;
+    return o;
+}
+
+// Opens the window or the headless surface, with the desktop's name and icon for a window.
+bool openSurface(const Options& options, const std::string& windowFile, zv::GLSurface& surface,
+                 zv::GLSurface::Options& surfaceOptions, StartError& why) {
+    std::string error;
+    // Docks match the window with the menu entry by this name.
+    if (!options.headless) zv::window_identity::setApplicationId(ZV_APP_ID);
+    // No display is found before anything else of the window is tried.
+    if (!zv::GLSurface::startVideo(options.headless, &error)) return refuse(why, kExitCannotStart, error);
+    surfaceOptions = surfaceOptionsFor(options, initialPlacement(options, windowFile));
+    bool opened = surface.open(surfaceOptions, &error);
+    zv::GLSurface::stopVideo();  // the surface holds video on its own
+    if (!opened) return refuse(why, kExitCannotStart, "cannot open the surface: " + error);
+    if (!options.headless) {
+        std::string icon = paths::bundledIcon(ZV_APP_ID), iconError;
+        if (icon.empty()) zv::Log::warning("no window icon beside the executable; the window has the desktop's default");
+        else if (!zv::window_identity::setIcon(surface, icon, &iconError)) zv::Log::warning(iconError);
+    }
+    return true;
+}
+
+// Launches the game on the open surface, as the Java side does on a device.
+void launchGame(const Options& options, const zv::GLSurface& surface, const std::string& dataDir,
+                const std::string& assets) {
+    // A window shows the whole picture whatever its shape; the device and
+    // headless runs keep the game's no-border policy.
+    bool letterbox = options.fit == Options::Fit::Letterbox || (options.fit == Options::Fit::Default && !options.headless);
+    zv::Director::shared().setViewFit(letterbox ? zv::ViewFit::Letterbox : zv::ViewFit::NoBorder);
+    // Scripted and benchmark runs headless never start a browser.
+    if (!options.headless) desktop_services::install(desktop_services::configuredPages());
+    zv::HostCore& core = launcher::core();
+    core.setPaths(dataDir, assets);
+    core.surfaceCreated(surface.widthPixels(), surface.heightPixels());
+    // As the level-select screen would, before any level is played.
+    if (options.level >= 0) LevelManager::sharedLevelManager()->setCurLevel(options.level);
+}
+
+// Runs frames until the game, the script, the window or --frames ends them;
+// the exit status.
+int runFrames(const Options& options, const Script& script, RunOutputs& out, zv::GLSurface& surface,
+              const zv::GLSurface::Options& surfaceOptions) {
+    zv::DesktopHost::Options hostOptions;
+    hostOptions.headless = options.headless;
+    hostOptions.maxFrames = options.frames;
+    hostOptions.draw = !options.noRender;
+    zv::DesktopHost host(launcher::core(), surface, hostOptions);
+    Controls controls(host, surfaceOptions, &out.dumpToStdout);
+    ScriptRunner runner(script);
+    std::unique_ptr<AutoplayDriver> autoplay = options.autoplay ? createAutoplayDriver(options.endless) : nullptr;
+    bool scripted = !options.script.empty();
+    int status = 0;
+    host.run([&](double dt) {
+        if (out.failed()) {
+            status = kExitUsage;
+            return false;
+        }
+        if (scripted) {
+            switch (runner.step(controls, host.frameCount(), host.hostTime())) {
+                case ScriptRunner::Status::Running: break;
+                case ScriptRunner::Status::Finished:
+                    // A headless run ends with its script; a window stays for the player.
+                    scripted = false;
+                    if (options.headless) return false;
+                    break;
+                case ScriptRunner::Status::Quit: return false;
+                case ScriptRunner::Status::Failed: status = fail(kExitUsage, runner.error()); return false;
+            }
+        }
+        if (autoplay) {
+            // Going to the background cancels every touch, and a player keeps
+            // their hands off an app in the background.
+            if (host.isInBackground()) autoplay->touchesCancelled();
+            else autoplay->step(controls, dt);
+        }
+        out.stats.frame(host.frameCount());
+        host.setCursorHiddenInFullscreen(isPlayingALevel());
+        return true;
+    });
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,150 +329,30 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Everything that can be wrong with the input is found before the game starts.
     Script script;
-    if (!options.script.empty() &&
-        (!loadScript(options.script, script, error) || !checkScreenshotPaths(script, error)))
-        return fail(kExitUsage, error);
-    TraceWriter trace;
-    if (!options.trace.empty()) {
-        if (!trace.open(options.trace, error)) return fail(kExitUsage, error);
-        trace.install();
-    }
-    LevelStats stats;
-    if (!options.stats.empty() && !stats.open(options.stats, error)) return fail(kExitUsage, error);
-    TraceWriter dumpToStdout;
-    dumpToStdout.openStdout();
+    RunOutputs out;
+    std::string dataDir, assets;
+    StartError why;
+    if (!openInputsAndOutputs(options, script, out, why) || !findDataDirectory(options, dataDir, why) ||
+        !findAssets(options, assets, why))
+        return fail(why.code, why.message);
+    prepareProcess(options);
 
-    std::string dataDir = options.dataDir;
-    if (dataDir.empty()) {
-        dataDir = paths::dataDirectory();
-        if (dataDir.empty())
-            return fail(kExitCannotStart, "no data directory (neither XDG_DATA_HOME nor HOME is an absolute path); "
-                                          "name one with --data-dir");
-        if (!paths::makeDirectories(dataDir))
-            return fail(kExitCannotStart, "cannot create the data directory " + dataDir + " (" +
-                                              std::strerror(errno) + "); name another with --data-dir");
-    } else if (!paths::makeDirectories(dataDir)) {
-        return fail(kExitUsage, "--data-dir: cannot create " + dataDir + " (" + std::strerror(errno) + ")");
-    }
-    std::string assets = options.assets;
-    if (!assets.empty()) {
-        if (!paths::isDirectory(assets)) return fail(kExitUsage, "--assets: " + assets + " is not a directory");
-    } else {
-        const char* env = std::getenv("ZV_ASSETS");
-        assets = env && *env ? env : paths::bundledAssets();
-        if (!paths::isDirectory(assets))
-            zv::Log::warning("no assets (" + (assets.empty() ? std::string("none beside the executable") : assets) +
-                             "): the game will show empty nodes; name them with --assets");
-    }
-
-    if (options.headless) {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // Frames run as fast as they go, so loads must not depend on the machine's speed.
-        zv::TextureCache::shared().setWaitForDecodes(true);
-    }
-    if (options.seeded) srand48(options.seed);
-
-    // Docks match the window with the menu entry by this name.
-    if (!options.headless) zv::window_identity::setApplicationId(ZV_APP_ID);
-    // No display is found before anything else of the window is tried.
-    if (!zv::GLSurface::startVideo(options.headless, &error)) return fail(kExitCannotStart, error);
     std::string stateDir = options.headless ? "" : paths::stateDirectory();
     std::string windowFile = stateDir.empty() ? "" : stateDir + "/window.ini";
-    zv::GLSurface::Placement placement = initialPlacement(options, windowFile);
-
     zv::GLSurface surface;
     zv::GLSurface::Options surfaceOptions;
-    surfaceOptions.widthPixels = placement.width;
-    surfaceOptions.heightPixels = placement.height;
-    surfaceOptions.x = placement.x;
-    surfaceOptions.y = placement.y;
-    surfaceOptions.fullscreen = placement.fullscreen;
-    surfaceOptions.minWidth = window_state::kMinWindowWidth;
-    surfaceOptions.minHeight = window_state::kMinWindowHeight;
-    surfaceOptions.headless = options.headless;
-    surfaceOptions.vsync = !options.headless;
-    bool opened = surface.open(surfaceOptions, &error);
-    zv::GLSurface::stopVideo();  // the surface holds video on its own
-    if (!opened) return fail(kExitCannotStart, "cannot open the surface: " + error);
-    if (!options.headless) {
-        std::string icon = paths::bundledIcon(ZV_APP_ID), iconError;
-        if (icon.empty()) zv::Log::warning("no window icon beside the executable; the window has the desktop's default");
-        else if (!zv::window_identity::setIcon(surface, icon, &iconError)) zv::Log::warning(iconError);
-    }
+    if (!openSurface(options, windowFile, surface, surfaceOptions, why)) return fail(why.code, why.message);
+    launchGame(options, surface, dataDir, assets);
 
-    // A window shows the whole picture whatever its shape; the device and
-    // headless runs keep the game's no-border policy.
-    bool letterbox = options.fit == Options::Fit::Letterbox || (options.fit == Options::Fit::Default && !options.headless);
-    zv::Director::shared().setViewFit(letterbox ? zv::ViewFit::Letterbox : zv::ViewFit::NoBorder);
-
-    // Scripted and benchmark runs headless never start a browser.
-    if (!options.headless) desktop_services::install(desktop_services::configuredPages());
-    zv::HostCore& core = launcher::core();
-    core.setPaths(dataDir, assets);
-    core.surfaceCreated(surface.widthPixels(), surface.heightPixels());
-    // As the level-select screen would, before any level is played.
-    if (options.level >= 0) LevelManager::sharedLevelManager()->setCurLevel(options.level);
-
-    zv::DesktopHost::Options hostOptions;
-    hostOptions.headless = options.headless;
-    hostOptions.maxFrames = options.frames;
-    hostOptions.draw = !options.noRender;
-    zv::DesktopHost host(core, surface, hostOptions);
-    Controls controls(host, surfaceOptions, &dumpToStdout);
-    ScriptRunner runner(script);
-    std::unique_ptr<AutoplayDriver> autoplay = options.autoplay ? createAutoplayDriver(options.endless) : nullptr;
-    bool scripted = !options.script.empty();
-    int status = 0;
-    // A trace that cannot be written ends the run: what it would record is lost.
-    auto traceFailed = [&] {
-        for (const TraceWriter* writer : {&trace, &dumpToStdout})
-            if (writer->failed()) {
-                fail(kExitUsage, writer->error());
-                return true;
-            }
-        return false;
-    };
-
-    host.run([&](double dt) {
-        if (traceFailed()) {
-            status = kExitUsage;
-            return false;
-        }
-        if (scripted) {
-            switch (runner.step(controls, host.frameCount(), host.hostTime())) {
-                case ScriptRunner::Status::Running: break;
-                case ScriptRunner::Status::Finished:
-                    // A headless run ends with its script; a window stays for the player.
-                    scripted = false;
-                    if (options.headless) return false;
-                    break;
-                case ScriptRunner::Status::Quit: return false;
-                case ScriptRunner::Status::Failed:
-                    std::fprintf(stderr, "zoomvale: %s\n", runner.error().c_str());
-                    status = kExitUsage;
-                    return false;
-            }
-        }
-        if (autoplay) {
-            // Going to the background cancels every touch, and a player keeps
-            // their hands off an app in the background.
-            if (host.isInBackground()) autoplay->touchesCancelled();
-            else autoplay->step(controls, dt);
-        }
-        stats.frame(host.frameCount());
-        host.setCursorHiddenInFullscreen(isPlayingALevel());
-        return true;
-    });
+    int status = runFrames(options, script, out, surface, surfaceOptions);
 
     if (!windowFile.empty()) {
         std::string saveError;
         if (!window_state::save(windowFile, surface.placement(), saveError)) zv::Log::warning(saveError);
     }
-
-    core.shutdown();
+    launcher::core().shutdown();
     surface.close();
-    if (status == 0 && traceFailed()) status = kExitUsage;
+    if (status == 0 && out.failed()) status = kExitUsage;
     return status;
 }
