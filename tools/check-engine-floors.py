@@ -15,6 +15,7 @@ Exits 1 naming each wrong include by file and line, 2 when it cannot read the tr
 """
 
 import argparse
+import os
 import re
 import sys
 from pathlib import Path
@@ -131,7 +132,11 @@ def main():
     parser.add_argument("--root", type=Path, default=Path(__file__).resolve().parent.parent)
     parser.add_argument("--list", action="store_true", help="print every include that crosses engine folders")
     args = parser.parse_args()
-    return check(args.root, args.list, sys.stdout)
+    try:
+        return check(args.root, args.list, sys.stdout)
+    except BrokenPipeError:  # the listing piped into `head`: the rest is not wanted
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 1
 
 
 if __name__ == "__main__":
