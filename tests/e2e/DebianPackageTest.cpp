@@ -102,12 +102,13 @@ TEST_F(DebianPackage, LintianFindsNoErrorAndReadmeExplainsEachWarning) {
 
 TEST_F(DebianPackage, AptResolvesItsDependenciesOnASystemWithNothingInstalled) {
     if (!found(APT_GET)) GTEST_SKIP() << "apt-get is not installed";
-    // An empty dpkg status: every dependency must come from the package lists.
+    // An empty dpkg status: every dependency must come from the package lists
+    // (of the package's architecture, as on a system of that architecture).
     e2e::writeFile(dir + "/status", "");
-    process::Outcome apt =
-        run({APT_GET, "install", "--simulate", "--quiet", "-o", "Dir::State::status=" + dir + "/status", "-o",
-             "Dir::Cache::pkgcache=", "-o", "Dir::Cache::srcpkgcache=", kDeb},
-            "apt");
+    process::Outcome apt = run({APT_GET, "install", "--simulate", "--quiet", "-o", "APT::Architecture=" + kArch, "-o",
+                                "Dir::State::status=" + dir + "/status", "-o", "Dir::Cache::pkgcache=", "-o",
+                                "Dir::Cache::srcpkgcache=", kDeb},
+                               "apt");
     EXPECT_EQ(apt.status, 0) << apt.out << apt.err;
     EXPECT_NE(apt.out.find("Inst libsdl2-2.0-0 "), std::string::npos)
         << "nothing counted as installed, yet SDL was not pulled in (are the package lists there? apt-get update)\n"
@@ -119,10 +120,12 @@ TEST_F(DebianPackage, TheUnpackedGameFindsItsDataAndReachesTheHomeMenu) {
     ASSERT_EQ(run({DPKG_DEB, "--extract", kDeb, dir + "/root"}, "extract").status, 0);
     e2e::writeFile(dir + "/home.txt", "wait 1s\ndump\n");
     // Nothing points it at the build's assets: it must find the package's.
-    process::Outcome game = run(
-        {dir + "/root/usr/games/zoomvale", "--headless", "--data-dir", dir + "/data", "--script",
-         dir + "/home.txt", "--trace", dir + "/trace.jsonl"},
-        "game", {{"ZV_ASSETS", ""}, {"HOME", dir}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}});
+    std::vector<std::string> args = {dir + "/root/usr/games/zoomvale", "--headless", "--data-dir", dir + "/data",
+                                     "--script",  dir + "/home.txt",           "--trace",    dir + "/trace.jsonl"};
+    // A cross build's game runs under the emulator.
+    if (!std::string(ZV_EMULATOR).empty()) args.insert(args.begin(), ZV_EMULATOR);
+    process::Outcome game =
+        run(args, "game", {{"ZV_ASSETS", ""}, {"HOME", dir}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}});
     EXPECT_EQ(game.status, 0) << game.err;
     std::vector<std::string> trace = e2e::lines(e2e::readFile(dir + "/trace.jsonl"));
     int dump = e2e::find(trace, {"\"type\":\"dump\""});
