@@ -1,6 +1,8 @@
 // Every seed of the fuzzers and every input that once made one fail, played
 // through the same entries in the normal suite (the sanitizer build catches
-// what a plain build would not).
+// what a plain build would not), and checked for what it must come to: taken
+// or refused, what the reader got out of it, and nothing left behind in the
+// engine's caches for the next input. A new file needs its row below.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +17,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zv::fuzz::Outcome;
 
 struct Target {
     const char* name;
-    int (*entry)(const uint8_t*, size_t);
+    int (*entry)(const uint8_t*, size_t, Outcome*);
 };
 
 const Target kTargets[] = {
@@ -28,32 +31,87 @@ const Target kTargets[] = {
     {"store", zv::fuzz::progressStore},
 };
 
-std::vector<uint8_t> bytesOf(const fs::path& file) {
+/// What one file of corpus/ or regressions/ must come to.
+struct Expected {
+    const char* file;
+    bool accepted;
+    size_t items;     ///< frames, pixels wide, commands, or a store's Level0 read back
+    bool inputKept;   ///< stores: the file's bytes still on disk
+    const char* why;  ///< part of the reader's reason, "" when it gives none
+};
+
+const Expected kInputs[] = {
+    {"corpus/sheet/format0.plist", true, 1, false, ""},
+    {"corpus/sheet/format2.plist", true, 2, false, ""},
+    {"corpus/sheet/format3.plist", true, 1, false, ""},
+    {"corpus/image/gray.png", true, 5, false, ""},
+    {"corpus/image/palette-transparent.png", true, 4, false, ""},
+    {"corpus/image/rgb.png", true, 6, false, ""},
+    {"corpus/image/rgba.png", true, 8, false, ""},
+    {"corpus/image/tiny.jpg", true, 12, false, ""},
+    {"corpus/script/crlf.txt", true, 3, false, ""},
+    {"corpus/script/every-command.txt", true, 11, false, ""},
+    {"corpus/script/home.txt", true, 6, false, ""},
+    // An empty file becomes a fresh store.
+    {"corpus/store/empty.sqlite", true, 0, false, ""},
+    // A write keeps the progress beside it: Level0 still holds its 3 stars.
+    {"corpus/store/progress.sqlite", true, 3, false, ""},
+    // A text where a number belongs spoils only its own row.
+    {"corpus/store/text-value.sqlite", true, 2147483647, false, ""},
+    // A table the store did not make: nothing is written, the file stays as it was.
+    {"corpus/store/wrong-shape.sqlite", false, 0, true, ""},
+    // A chunk length past the file's end: refused before libpng reads on.
+    {"regressions/image/chunk-past-the-end.png", false, 0, false, ""},
+    // A PNG signature four bytes in: images are read by their content, from its start.
+    {"regressions/image/svg-head-png-body.png", false, 0, false, ""},
+    // Its vertical-tab line is blank; the NUL byte on that line is refused, naming it.
+    {"regressions/script/vertical-tab-line.txt", false, 0, false, ":4: a NUL byte"},
+    // A key index that disagrees with its table fails the check at open: the
+    // file is set aside whole, its good row salvaged into a fresh store.
+    {"regressions/store/index-disagrees-with-table.sqlite", true, 2147483647, true, ""},
+};
+
+std::string contentsOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-/// Plays every file of `folder`/<target> through the target's entry; the number played.
-int playAll(const Target& target, const fs::path& folder) {
-    int played = 0;
-    fs::path dir = folder / target.name;
-    if (!fs::is_directory(dir)) return 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (!entry.is_regular_file()) continue;
-        SCOPED_TRACE(entry.path().string());
-        std::vector<uint8_t> bytes = bytesOf(entry.path());
-        EXPECT_EQ(target.entry(bytes.data(), bytes.size()), 0);
-        ++played;
-    }
-    return played;
+const Expected* rowFor(const std::string& file) {
+    for (const Expected& row : kInputs)
+        if (file == row.file) return &row;
+    return nullptr;
 }
 
-TEST(FuzzCorpus, EverySeedAndEveryPastCrashPlaysThrough) {
-    for (const Target& target : kTargets) {
-        SCOPED_TRACE(target.name);
-        EXPECT_GT(playAll(target, fs::path(ZV_FUZZ_DIR) / "corpus"), 0) << "no seeds for " << target.name;
-        playAll(target, fs::path(ZV_FUZZ_DIR) / "regressions");
-    }
+TEST(FuzzCorpus, EverySeedAndEveryPastFailureComesToWhatItsRowSays) {
+    const fs::path root(ZV_FUZZ_DIR);
+    int played = 0;
+    for (const char* folder : {"corpus", "regressions"})
+        for (const Target& target : kTargets) {
+            fs::path dir = root / folder / target.name;
+            if (!fs::is_directory(dir)) continue;
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                if (!entry.is_regular_file()) continue;
+                std::string file = fs::relative(entry.path(), root).string();
+                SCOPED_TRACE(file);
+                const Expected* row = rowFor(file);
+                if (!row) {
+                    ADD_FAILURE() << "no row in kInputs: say what this input must come to";
+                    continue;
+                }
+                std::string bytes = contentsOf(entry.path());
+                Outcome outcome;
+                EXPECT_EQ(target.entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &outcome), 0);
+                EXPECT_EQ(outcome.accepted, row->accepted) << outcome.why;
+                EXPECT_EQ(outcome.items, row->items);
+                if (std::string(target.name) == "store") {
+                    EXPECT_EQ(outcome.inputKept, row->inputKept);
+                }
+                EXPECT_NE(outcome.why.find(row->why), std::string::npos) << outcome.why;
+                EXPECT_EQ(outcome.leftOver, 0u) << "frames, textures, loads or pooled objects left for the next input";
+                ++played;
+            }
+        }
+    EXPECT_EQ(played, int(std::size(kInputs))) << "a row whose file is gone";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/Script.h"
@@ -61,6 +62,25 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
+/// Frames, textures, loads and pooled objects the engine still holds.
+size_t heldByTheEngine() {
+    return SpriteFrameCache::shared().frameCount() + TextureCache::shared().textureCount() +
+           TextureCache::shared().pendingAsyncCount() + AutoreleasePool::shared().size();
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Fills `outcome` when the caller asked for one.
+void report(Outcome* outcome, bool accepted, size_t items) {
+    if (!outcome) return;
+    outcome->accepted = accepted;
+    outcome->items = items;
+    outcome->leftOver = heldByTheEngine();
+}
+
 /// Accepts every command; a screenshot or surface "fails" for every other
 /// one, so the runner's failure path is played too.
 class AcceptingTarget : public ScriptTarget {
@@ -90,7 +110,7 @@ private:
 
 }  // namespace
 
-int spriteSheet(const uint8_t* data, size_t size) {
+int spriteSheet(const uint8_t* data, size_t size, Outcome* outcome) {
     static const Scratch scratch("sheet");
     static const bool textureWritten = [] {
         Image texture;
@@ -106,22 +126,26 @@ int spriteSheet(const uint8_t* data, size_t size) {
     scratch.write("sheet.plist", data, size);
     SpriteFrameCache& frames = SpriteFrameCache::shared();
     frames.addSpriteFramesWithFile("sheet.plist");
+    size_t read = frames.frameCount();
     frames.removeAllSpriteFrames();
     TextureCache::shared().removeAllTextures();
     AutoreleasePool::shared().drain();
+    report(outcome, read > 0, read);
     return 0;
 }
 
-int image(const uint8_t* data, size_t size) {
+int image(const uint8_t* data, size_t size, Outcome* outcome) {
     static const Scratch scratch("image");
     FileUtils::shared().setAssetRoot(scratch.dir());
     FileUtils::shared().setResourceDirectory("");
     scratch.write("image.png", data, size);
     TextureCache& cache = TextureCache::shared();
     bool delivered = false;
+    size_t width = 0;
     cache.addImageAsync("image.png", [&](Texture2D* texture) {
         delivered = true;
         if (texture) check(texture->pixelsWide() > 0 && texture->pixelsHigh() > 0);
+        if (texture) width = size_t(texture->pixelsWide());
     });
     while (!delivered) {
         cache.processAsyncCompletions();
@@ -129,16 +153,19 @@ int image(const uint8_t* data, size_t size) {
     }
     cache.removeAllTextures();
     AutoreleasePool::shared().drain();
+    report(outcome, width > 0, width);
     return 0;
 }
 
-int script(const uint8_t* data, size_t size) {
+int script(const uint8_t* data, size_t size, Outcome* outcome) {
     static const Scratch scratch("script");
     scratch.write("script.txt", data, size);
     Script parsed;
     std::string error;
     if (!loadScript(scratch.path("script.txt"), parsed, error)) {
         check(!error.empty());
+        report(outcome, false, 0);
+        if (outcome) outcome->why = error;
         return 0;
     }
     // A clock that leaps ahead, so most waits are over at the next step.
@@ -146,17 +173,19 @@ int script(const uint8_t* data, size_t size) {
     ScriptRunner runner(parsed);
     unsigned long frames = 0;
     double seconds = 0;
-    for (size_t step = 0; step <= 2 * parsed.commands.size() + 2; ++step) {
+    bool ended = false;
+    for (size_t step = 0; step <= 2 * parsed.commands.size() + 2 && !ended; ++step) {
         ScriptRunner::Status status = runner.step(target, frames, seconds);
         if (status == ScriptRunner::Status::Failed) check(!runner.error().empty());
-        if (status != ScriptRunner::Status::Running) break;
+        ended = status != ScriptRunner::Status::Running;
         frames += 1ul << 32;
         seconds += 1e9;
     }
+    report(outcome, ended, parsed.commands.size());
     return 0;
 }
 
-int progressStore(const uint8_t* data, size_t size) {
+int progressStore(const uint8_t* data, size_t size, Outcome* outcome) {
     static const Scratch scratch("store");
     scratch.clear();
     const std::string file = scratch.path(KeyValueStore::kFileName);
@@ -172,11 +201,22 @@ int progressStore(const uint8_t* data, size_t size) {
         store.setIntegerForKey("Launched", launched);
         flushed = store.flush();
     }
+    int level0 = 0;
     if (flushed) {
         // What a flush acknowledged is on disk, whatever the file held before.
         KeyValueStore reopened;
         check(reopened.openFile(file));
         check(reopened.getIntegerForKey("Launched", launched - 1) == launched);
+        level0 = reopened.getIntegerForKey("Level0", 0);
+    }
+    report(outcome, flushed, size_t(level0 < 0 ? 0 : level0));
+    if (outcome) {
+        const std::string input(reinterpret_cast<const char*>(data), size);
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.dir())) {
+            std::string name = entry.path().filename().string();
+            bool candidate = name == KeyValueStore::kFileName || name.rfind(std::string(KeyValueStore::kFileName) + ".corrupt-", 0) == 0;
+            if (candidate && contentsOf(entry.path().string()) == input) outcome->inputKept = true;
+        }
     }
     return 0;
 }
