@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <box2d/box2d.h>
+
 #include "Classes/GameLayerDetail.h"
 #include "Classes/Hero.h"
 #include "Classes/LevelManager.h"
@@ -16,6 +18,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatch.h"
+#include "engine/render/GL.h"
 #include "engine/render/Texture2D.h"
 
 using zv::AudioEngine;
@@ -43,6 +46,19 @@ constexpr GameLayer::LevelParams kLevels[LevelManager::kTotalLevels] = {
     {900, 4, 60, 80, true, false},    {900, 4, 70, 90, false, true},    {900, 4, 70, 90, false, true},
     {900, 4, 70, 90, false, true},    {900, 4, 70, 90, true, false},    {1000, 4, 85, 110, true, true},
 };
+
+// The distant hills and the rain are textures that repeat as they scroll.
+void setRepeatParameters(zv::Sprite* sprite, bool repeatVertically) {
+    zv::Texture2D* texture = sprite->getTexture();
+    if (!texture) return;
+    zv::TexParams params = texture->texParams();
+    params.minFilter = GL_LINEAR;
+    params.magFilter = GL_LINEAR;
+    params.wrapS = GL_REPEAT;
+    if (repeatVertically) params.wrapT = GL_REPEAT;
+    texture->setTexParameters(params);
+}
+
 
 }  // namespace
 

@@ -3,8 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include <box2d/box2d.h>
-
 #include "Classes/CustomLayer.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Vec2.h"
@@ -19,6 +17,9 @@ class Scene;
 class Sprite;
 }  // namespace zv
 
+class b2Body;
+class b2Fixture;
+class b2World;
 class Hero;
 class LevelManager;
 class terrain;
@@ -134,46 +135,25 @@ public:
     /// The fixed physics step: 1/60 s as a 32-bit float, widened.
     static double physicsStep();
 
-    // State, for tests and tools ---------------------------------------------
+    // State, for the tools that watch a level (the autoplay driver, the trace,
+    // the benchmarks); the tests read the rest through GameLayerProbe
+    // (tests/game/support/GameLayerProbe.h).
+    friend struct GameLayerProbe;
     Hero* getHero() const { return hero.get(); }
     terrain* getGround() const { return ground.get(); }
-    b2World* getWorld() const { return world.get(); }
-    zv::Menu* getHudMenu() const { return hudMenu; }
-    zv::LayerColor* getPauseLayer() const { return pauseLayer; }
-    zv::Layer* getTutorialLayer() const { return tutorialLayer; }
-    zv::Sprite* getSkyBackground1() const { return skyBackground1; }
-    zv::Sprite* getSkyBackground2() const { return skyBackground2; }
-    zv::Sprite* getHillBackground() const { return hillBackground; }
-    zv::Label* getCoinLabel() const { return coinLabel; }
-    zv::Label* getCoinLabelShadow() const { return coinLabelShadow; }
     const std::vector<zv::RefPtr<zv::Sprite>>& getSkyCoins() const { return skyCoins; }
-    float getSkyCoinRowEnd() const { return skyCoinRowEnd; }
-    zv::Sprite* getVillainFlag() const { return villainFlag; }
-    b2Body* getVillainBody() const { return villainBody; }
     int getLevelLength() const { return levelLength; }
     int getRocketCount() const { return rocketCount; }
-    int getPerfectTime() const { return perfectTime; }
     int getTimeAllowance() const { return timeAllowance; }
     int getTimeLeft() const { return timeLeft; }
     int getDistance() const { return distance; }
     int getCoinCount() const { return coinCount; }
-    unsigned getLastCoinEffect() const { return lastCoinEffect; }
-    float getCarIconStartX() const { return carIconStartX; }
-    float getFlagIconStartX() const { return flagIconStartX; }
-    int getRainScroll() const { return rainScroll; }
     bool touching() const { return isTouching; }
     bool levelOver() const { return isLevelOver; }
     bool paused() const { return isPaused; }
-    bool cleared() const { return isCleared; }
-    bool finished() const { return isFinished; }
-    bool night() const { return isNight; }
-    bool raining() const { return isRaining; }
     bool villainActive() const { return isVillainActive; }
     bool isStoryShown() const { return showStory; }
     bool isTutorialDue() const { return showTutorial; }
-    bool isHeehaaPlayed() const { return heehaaPlayed; }
-    /// Physics steps this layer has taken.
-    long getPhysicsSteps() const { return physicsSteps; }
 
 protected:
     GameLayer();

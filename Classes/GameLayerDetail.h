@@ -4,8 +4,6 @@
 // the z-orders of the layer's children and a few small helpers. Only
 // GameLayer*.cpp include it.
 
-#include <GLES2/gl2.h>
-
 #include <cstdint>
 #include <cstdio>
 
@@ -17,7 +15,6 @@
 #include "engine/math/Rect.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/render/Texture2D.h"
 
 namespace gamelayer {
 
@@ -62,17 +59,6 @@ inline zv::Label* makeLabel(const char* text, float size, zv::Vec2 position, uin
     label->setPosition(position);
     label->setOpacity(opacity);
     return label;
-}
-
-inline void setRepeatParameters(zv::Sprite* sprite, bool repeatVertically) {
-    zv::Texture2D* texture = sprite->getTexture();
-    if (!texture) return;
-    zv::TexParams params = texture->texParams();
-    params.minFilter = GL_LINEAR;
-    params.magFilter = GL_LINEAR;
-    params.wrapS = GL_REPEAT;
-    if (repeatVertically) params.wrapT = GL_REPEAT;
-    texture->setTexParameters(params);
 }
 
 inline void sendAnalytics(const char* format, int levelNumber) {

@@ -1,5 +1,7 @@
 #include "Classes/GameLayer.h"
 
+#include <box2d/box2d.h>
+
 #include "Classes/GameLayerDetail.h"
 #include "Classes/Hero.h"
 #include "Classes/HomeLayer.h"

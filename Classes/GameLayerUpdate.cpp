@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <box2d/box2d.h>
+
 #include "Classes/CarFrame.h"
 #include "Classes/GameLayerDetail.h"
 #include "Classes/GameOver.h"

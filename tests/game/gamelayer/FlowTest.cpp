@@ -4,6 +4,7 @@
 #include "Classes/terrain.h"
 #include "engine/nodes/SpriteBatch.h"
 #include "tests/game/gamelayer/GameLayerTestSupport.h"
+#include "tests/game/support/GameLayerProbe.h"
 
 namespace zv::test {
 namespace {
@@ -25,9 +26,9 @@ TEST_F(FlowTest, FirstLevelStartsWithTheThirdTouch) {
     EXPECT_TRUE(layer->villainActive());
     EXPECT_FLOAT_EQ(layer->getScale(), 1.4f);
     EXPECT_EQ(effectsPlayed("levelstart.mp3").size(), 1u);
-    ASSERT_TRUE(layer->getVillainFlag());
-    EXPECT_EQ(layer->getVillainFlag()->getParent(), layer->getGround()->itemBatch);
-    EXPECT_EQ(layer->getVillainFlag()->getAnchorPoint(), Vec2(0.75f, 0.5f));
+    ASSERT_TRUE(GameLayerProbe(layer).villainFlag());
+    EXPECT_EQ(GameLayerProbe(layer).villainFlag()->getParent(), layer->getGround()->itemBatch);
+    EXPECT_EQ(GameLayerProbe(layer).villainFlag()->getAnchorPoint(), Vec2(0.75f, 0.5f));
 
     // Touches during the run change nothing.
     frames(30);
@@ -39,16 +40,16 @@ TEST_F(FlowTest, FirstLevelStartsWithTheThirdTouch) {
     EXPECT_FALSE(layer->getHero()->awake);
 
     ASSERT_TRUE(finishLevelStart(layer));
-    EXPECT_EQ(layer->getVillainBody(), nullptr);
-    EXPECT_EQ(layer->getVillainFlag(), nullptr);
+    EXPECT_EQ(GameLayerProbe(layer).villainBody(), nullptr);
+    EXPECT_EQ(GameLayerProbe(layer).villainFlag(), nullptr);
     EXPECT_FLOAT_EQ(layer->getScale(), 1.0f);
     EXPECT_TRUE(hasTapLabels(layer));
-    ASSERT_TRUE(layer->getTutorialLayer());
-    EXPECT_EQ(layer->getTutorialLayer()->getZOrder(), 10);
+    ASSERT_TRUE(GameLayerProbe(layer).tutorialLayer());
+    EXPECT_EQ(GameLayerProbe(layer).tutorialLayer()->getZOrder(), 10);
 
     // 2nd touch: only the tutorial goes.
     tap();
-    EXPECT_EQ(layer->getTutorialLayer(), nullptr);
+    EXPECT_EQ(GameLayerProbe(layer).tutorialLayer(), nullptr);
     EXPECT_FALSE(layer->isTutorialDue());
     EXPECT_TRUE(hasTapLabels(layer));
     EXPECT_FALSE(timerScheduled(layer));
@@ -77,9 +78,9 @@ TEST_F(FlowTest, LaterLevelsStartWithOneTouchAfterTheRun) {
     // The run eases the zoom back and keeps the ball rolling right.
     frames(20);
     EXPECT_LT(layer->getScale(), 1.4f);
-    EXPECT_GE(layer->getVillainBody()->GetLinearVelocity().x, 6.0f);
+    EXPECT_GE(GameLayerProbe(layer).villainBody()->GetLinearVelocity().x, 6.0f);
     ASSERT_TRUE(finishLevelStart(layer));
-    EXPECT_EQ(layer->getTutorialLayer(), nullptr);
+    EXPECT_EQ(GameLayerProbe(layer).tutorialLayer(), nullptr);
     EXPECT_TRUE(hasTapLabels(layer));
 
     touchDown();

@@ -7,6 +7,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItemImage.h"
 #include "tests/game/gamelayer/GameLayerTestSupport.h"
+#include "tests/game/support/GameLayerProbe.h"
 
 namespace zv::test {
 namespace {
@@ -15,13 +16,14 @@ class PauseTest : public GameLayerTest {
 protected:
     /// Taps a HUD item the way the menu does.
     static void press(GameLayer* layer, int tag) {
-        auto* item = dynamic_cast<MenuItem*>(layer->getHudMenu()->getChildByTag(tag));
+        auto* item = dynamic_cast<MenuItem*>(GameLayerProbe(layer).hudMenu()->getChildByTag(tag));
         ASSERT_TRUE(item);
         ASSERT_TRUE(item->isVisible());
         item->activate();
     }
     static std::string pauseImage(GameLayer* layer) {
-        auto* item = dynamic_cast<MenuItemImage*>(layer->getHudMenu()->getChildByTag(GameLayer::kPauseItemTag));
+        zv::Menu* hud = GameLayerProbe(layer).hudMenu();
+        auto* item = dynamic_cast<MenuItemImage*>(hud->getChildByTag(GameLayer::kPauseItemTag));
         auto* normal = dynamic_cast<Sprite*>(item->getNormalImage());
         auto* selected = dynamic_cast<Sprite*>(item->getSelectedImage());
         EXPECT_EQ(normal->getResourceName(), selected->getResourceName());
@@ -31,7 +33,7 @@ protected:
         bool icon = layer->getChildByTag(GameLayer::kCoinIconTag)->isVisible();
         EXPECT_EQ(layer->getChildByTag(GameLayer::kCoinLabelTag)->isVisible(), icon);
         EXPECT_EQ(layer->getChildByTag(GameLayer::kCoinLabelShadowTag)->isVisible(), icon);
-        Menu* menu = layer->getHudMenu();
+        Menu* menu = GameLayerProbe(layer).hudMenu();
         EXPECT_NE(menu->getChildByTag(GameLayer::kRetryItemTag)->isVisible(), icon);
         EXPECT_NE(menu->getChildByTag(GameLayer::kHomeItemTag)->isVisible(), icon);
         return icon;
@@ -58,7 +60,7 @@ TEST_F(PauseTest, PauseSwapsTheHudAndStopsTheDirectorAfterTheFade) {
     EXPECT_TRUE(layer->paused());
     EXPECT_FALSE(coinDisplayShown(layer));
     EXPECT_EQ(pauseImage(layer), "Menu/playhud.png");
-    RefPtr<LayerColor> overlay(layer->getPauseLayer());
+    RefPtr<LayerColor> overlay(GameLayerProbe(layer).pauseLayer());
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->getParent(), layer);
     EXPECT_EQ(overlay->getZOrder(), 3);
@@ -80,9 +82,9 @@ TEST_F(PauseTest, PauseSwapsTheHudAndStopsTheDirectorAfterTheFade) {
     EXPECT_EQ(eventsOf("director", "pause").size(), 1u);
 
     // Paused: no updates, no timer, but menus still work.
-    long steps = layer->getPhysicsSteps();
+    long steps = GameLayerProbe(layer).physicsSteps();
     frames(120);
-    EXPECT_EQ(layer->getPhysicsSteps(), steps);
+    EXPECT_EQ(GameLayerProbe(layer).physicsSteps(), steps);
     EXPECT_EQ(layer->getTimeLeft(), timeLeft);
 
     clearEvents();
@@ -90,13 +92,13 @@ TEST_F(PauseTest, PauseSwapsTheHudAndStopsTheDirectorAfterTheFade) {
     EXPECT_FALSE(layer->paused());
     EXPECT_TRUE(coinDisplayShown(layer));
     EXPECT_EQ(pauseImage(layer), pauseFile);
-    EXPECT_EQ(layer->getPauseLayer(), nullptr);
+    EXPECT_EQ(GameLayerProbe(layer).pauseLayer(), nullptr);
     EXPECT_EQ(overlay->getParent(), nullptr);
     EXPECT_FALSE(Director::shared().isPaused());
     // The music goes on; paused effects stay paused.
     EXPECT_EQ(soundLog(), std::vector<std::string>{"resumeMusic"});
     frame();
-    EXPECT_GT(layer->getPhysicsSteps(), steps);
+    EXPECT_GT(GameLayerProbe(layer).physicsSteps(), steps);
 }
 
 TEST_F(PauseTest, ALetterboxedWindowOfAnyShapeShowsThePauseButtonAndItTakesTheClick) {
@@ -118,7 +120,7 @@ TEST_F(PauseTest, ALetterboxedWindowOfAnyShapeShowsThePauseButtonAndItTakesTheCl
         d.setViewFit(c.fit);
         d.setFrameSize(c.width, c.height);
         GameLayer* layer = runningLevel();
-        Node* item = layer->getHudMenu()->getChildByTag(GameLayer::kPauseItemTag);
+        Node* item = GameLayerProbe(layer).hudMenu()->getChildByTag(GameLayer::kPauseItemTag);
         ASSERT_TRUE(item);
         Rect box = item->boundingBox();
         ASSERT_GT(box.size.width, 0);

@@ -9,6 +9,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/SpriteBatch.h"
 #include "tests/game/gamelayer/GameLayerTestSupport.h"
+#include "tests/game/support/GameLayerProbe.h"
 
 namespace zv::test {
 namespace {
@@ -49,12 +50,12 @@ TEST_F(RulesTest, TheAccumulatorCarriesOverToTheNextLevel) {
 
 TEST_F(RulesTest, EngineFramesFeedTheAccumulator) {
     GameLayer* layer = startLevel(5);
-    long before = layer->getPhysicsSteps();
+    long before = GameLayerProbe(layer).physicsSteps();
     frame(0.2f);
-    EXPECT_EQ(layer->getPhysicsSteps() - before, 1);
+    EXPECT_EQ(GameLayerProbe(layer).physicsSteps() - before, 1);
     // A float frame of 1/60 s is exactly one step.
     frames(10, 1.0f / 60.0f);
-    EXPECT_EQ(layer->getPhysicsSteps() - before, 11);
+    EXPECT_EQ(GameLayerProbe(layer).physicsSteps() - before, 11);
 }
 
 // ---------------------------------------------------------------------------
@@ -144,7 +145,7 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     EXPECT_EQ(levels()->getUserTime(), 70 - layer->getTimeLeft());
     EXPECT_EQ(levels()->getPerfectTime(), 45);
     EXPECT_EQ(levels()->getObtainedRockets(), car->rocketsCollected);
-    EXPECT_FALSE(layer->cleared());
+    EXPECT_FALSE(GameLayerProbe(layer).cleared());
     int coinsAtFirstWrite = layer->getCoinCount();
 
     // The run-out: the camera trails, the layer zooms in to 1.5 moving down.
@@ -164,8 +165,8 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     ASSERT_GT(layer->getCoinCount(), coinsAtFirstWrite);
 
     int guard = 0;
-    while (!layer->finished() && guard++ < 2000) frame();
-    ASSERT_TRUE(layer->finished());
+    while (!GameLayerProbe(layer).finished() && guard++ < 2000) frame();
+    ASSERT_TRUE(GameLayerProbe(layer).finished());
     EXPECT_GE(car->getPositionX() / 50, 426.0f);
     EXPECT_LT(car->getPositionX() / 50, 426.5f);
     EXPECT_TRUE(car->zoomedIn);
@@ -181,8 +182,8 @@ TEST_F(RulesTest, FinishingByDistanceRunsOutAndShowsTheResults) {
     clearEvents();
     RefPtr<GameLayer> keep(layer);
     guard = 0;
-    while (!layer->cleared() && guard++ < 200) frame();
-    ASSERT_TRUE(layer->cleared());
+    while (!GameLayerProbe(layer).cleared() && guard++ < 200) frame();
+    ASSERT_TRUE(GameLayerProbe(layer).cleared());
     EXPECT_NEAR(guard, 60, 2);
     EXPECT_EQ(levels()->getCoins(), layer->getCoinCount());
     EXPECT_TRUE(levels()->getCurLevelStatus());
@@ -228,10 +229,10 @@ TEST_F(RulesTest, ZoomFollowsTheCarAboveThreeQuartersOfTheWindow) {
         frame();
         SCOPED_TRACE("car at y = " + std::to_string(c.y));
         EXPECT_FLOAT_EQ(ground->getScale(), c.scale);
-        EXPECT_FLOAT_EQ(layer->getHillBackground()->getScale(), 0.9f + 0.2f * c.scale);
+        EXPECT_FLOAT_EQ(GameLayerProbe(layer).hillBackground()->getScale(), 0.9f + 0.2f * c.scale);
     }
     EXPECT_EQ(effectsPlayed("heehaa.mp3").size(), 1u);
-    EXPECT_TRUE(layer->isHeehaaPlayed());
+    EXPECT_TRUE(GameLayerProbe(layer).heehaaPlayed());
 
     // Once per high flight: not again until the zoom is back at exactly 1.
     frames(5);
@@ -242,7 +243,7 @@ TEST_F(RulesTest, ZoomFollowsTheCarAboveThreeQuartersOfTheWindow) {
     EXPECT_EQ(effectsPlayed("heehaa.mp3").size(), 1u);
     placeCar(layer, 100, 300);
     frame();
-    EXPECT_FALSE(layer->isHeehaaPlayed());
+    EXPECT_FALSE(GameLayerProbe(layer).heehaaPlayed());
     placeCar(layer, 100, 1000);
     frame();
     EXPECT_EQ(effectsPlayed("heehaa.mp3").size(), 2u);
@@ -254,7 +255,7 @@ TEST_F(RulesTest, ZoomFollowsTheCarAboveThreeQuartersOfTheWindow) {
     placeCar(layer, 100, 1000);
     frame();
     EXPECT_EQ(effectsPlayed("heehaa.mp3").size(), 2u);
-    EXPECT_FALSE(layer->isHeehaaPlayed());
+    EXPECT_FALSE(GameLayerProbe(layer).heehaaPlayed());
 }
 
 TEST_F(RulesTest, CameraFollowsTheCarAndScrollsTheWorld) {
@@ -265,21 +266,23 @@ TEST_F(RulesTest, CameraFollowsTheCarAndScrollsTheWorld) {
     EXPECT_FLOAT_EQ(GameLayer::getCameraX(), 3000);
     EXPECT_EQ(layer->getGround()->offsetX, 3000);
     EXPECT_EQ(layer->getDistance(), 60);
-    EXPECT_FLOAT_EQ(layer->getSkyBackground1()->getPositionX(), 100);
-    EXPECT_FLOAT_EQ(layer->getHillBackground()->getTextureRect().origin.x, 900.2f);
+    EXPECT_FLOAT_EQ(GameLayerProbe(layer).skyBackground1()->getPositionX(), 100);
+    EXPECT_FLOAT_EQ(GameLayerProbe(layer).hillBackground()->getTextureRect().origin.x, 900.2f);
     // The car icon walks a fifth of the distance along the bar.
-    EXPECT_FLOAT_EQ(layer->getChildByTag(GameLayer::kCarIconTag)->getPositionX(), layer->getCarIconStartX() + 12);
-    EXPECT_EQ(layer->getSkyBackground1()->getBlendFunc(), BlendFunc::disable());
+    EXPECT_FLOAT_EQ(layer->getChildByTag(GameLayer::kCarIconTag)->getPositionX(),
+                    GameLayerProbe(layer).carIconStartX() + 12);
+    EXPECT_EQ(GameLayerProbe(layer).skyBackground1()->getBlendFunc(), BlendFunc::disable());
 
     // The sky images leapfrog: one window wide each, side by side, so that
     // however far the car goes they cover the window without a gap. The sky
     // moves at a tenth of the camera: 2,000 points of road scroll it by 200.
-    float w = layer->getSkyBackground1()->getContentSize().width;
+    float w = GameLayerProbe(layer).skyBackground1()->getContentSize().width;
     if (w > 0) {
         for (float x = 2000; x <= 18000; x += 2000) {
             placeCar(layer, x, 250);
             frames(3);
-            float a = layer->getSkyBackground1()->getPositionX(), b = layer->getSkyBackground2()->getPositionX();
+            const GameLayerProbe probe(layer);
+            float a = probe.skyBackground1()->getPositionX(), b = probe.skyBackground2()->getPositionX();
             SCOPED_TRACE("car at x = " + std::to_string(x) + ", sky images at " + std::to_string(a) + " and " +
                          std::to_string(b));
             EXPECT_NEAR(std::fabs(a - b), w, 0.5f) << "side by side";
@@ -314,7 +317,7 @@ TEST_F(RulesTest, SkyCoinsAreCollectedAndRecycled) {
     EXPECT_EQ(stops[0]["id"], firstCoin[0]["id"]);
     auto coinSounds = effectsPlayed("coin.mp3");
     ASSERT_EQ(coinSounds.size(), 2u);
-    EXPECT_EQ(std::to_string(layer->getLastCoinEffect()), coinSounds[1]["id"]);
+    EXPECT_EQ(std::to_string(GameLayerProbe(layer).lastCoinEffect()), coinSounds[1]["id"]);
     // The labels show the count from the next frame on.
     auto* label = dynamic_cast<Label*>(layer->getChildByTag(GameLayer::kCoinLabelTag));
     EXPECT_EQ(label->getString(), "1");
@@ -323,7 +326,7 @@ TEST_F(RulesTest, SkyCoinsAreCollectedAndRecycled) {
     EXPECT_EQ(dynamic_cast<Label*>(layer->getChildByTag(GameLayer::kCoinLabelShadowTag))->getString(), "2");
 
     // Coins a third of the window behind the camera move to the front of the rows.
-    float rowEnd = layer->getSkyCoinRowEnd();
+    float rowEnd = GameLayerProbe(layer).skyCoinRowEnd();
     placeCar(layer, 1000, 250);
     frame();
     int recycled = 0;
@@ -335,7 +338,7 @@ TEST_F(RulesTest, SkyCoinsAreCollectedAndRecycled) {
         }
     }
     EXPECT_EQ(recycled, 22);
-    EXPECT_FLOAT_EQ(layer->getSkyCoinRowEnd(), rowEnd + 2 * w * recycled);
+    EXPECT_FLOAT_EQ(GameLayerProbe(layer).skyCoinRowEnd(), rowEnd + 2 * w * recycled);
     // A recycled coin can be collected again.
     placeCar(layer, coins[2]->getPositionX(), coins[2]->getPositionY());
     frame();

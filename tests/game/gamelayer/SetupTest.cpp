@@ -6,6 +6,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/SpriteBatch.h"
 #include "tests/game/gamelayer/GameLayerTestSupport.h"
+#include "tests/game/support/GameLayerProbe.h"
 
 namespace zv::test {
 namespace {
@@ -40,11 +41,11 @@ TEST_F(SetupTest, EveryLevelGetsItsParametersOverlaysAndTerrain) {
             ASSERT_TRUE(layer);
             EXPECT_EQ(layer->getLevelLength(), row.length);
             EXPECT_EQ(layer->getRocketCount(), row.rockets);
-            EXPECT_EQ(layer->getPerfectTime(), row.perfect);
+            EXPECT_EQ(GameLayerProbe(layer).perfectTime(), row.perfect);
             EXPECT_EQ(layer->getTimeAllowance(), row.allowance);
             EXPECT_EQ(layer->getTimeLeft(), row.allowance);
-            EXPECT_EQ(layer->night(), row.night);
-            EXPECT_EQ(layer->raining(), row.rain);
+            EXPECT_EQ(GameLayerProbe(layer).night(), row.night);
+            EXPECT_EQ(GameLayerProbe(layer).raining(), row.rain);
             EXPECT_EQ(layer->getChildByTag(GameLayer::kRainTag) != nullptr, row.rain);
             EXPECT_EQ(layer->isStoryShown(), level == 0);
             EXPECT_EQ(layer->getChildByTag(GameLayer::kStoryTag) != nullptr, level == 0);
@@ -54,9 +55,10 @@ TEST_F(SetupTest, EveryLevelGetsItsParametersOverlaysAndTerrain) {
             EXPECT_EQ(layer->getGround()->levelLength, row.length);
             EXPECT_EQ(layer->getGround()->itemCount, row.rockets);
             EXPECT_EQ(layer->getGround()->nightMode, row.night);
-            Color3B sky = layer->getSkyBackground1()->getColor();
+            Color3B sky = GameLayerProbe(layer).skyBackground1()->getColor();
             EXPECT_EQ(sky, row.night ? Color3B(90, 90, 140) : Color3B::white());
-            EXPECT_EQ(layer->getHillBackground()->getColor(), row.night ? Color3B(70, 70, 120) : Color3B::white());
+            EXPECT_EQ(GameLayerProbe(layer).hillBackground()->getColor(),
+                      row.night ? Color3B(70, 70, 120) : Color3B::white());
             endFrame();
         }
     }
@@ -121,7 +123,7 @@ TEST_F(SetupTest, SoundOffStartsNoMusicAndLeavesTheVolume) {
 
 TEST_F(SetupTest, HudShowsOnlyPauseCoinsAndProgress) {
     GameLayer* layer = startLevel(10);
-    Menu* menu = layer->getHudMenu();
+    Menu* menu = GameLayerProbe(layer).hudMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->getZOrder(), 5);
     EXPECT_EQ(menu->getPosition(), Vec2(0, 0));
@@ -165,8 +167,8 @@ TEST_F(SetupTest, HudShowsOnlyPauseCoinsAndProgress) {
     EXPECT_FLOAT_EQ(flag->getPositionX(), xIconX - 2 * 75);
     EXPECT_FLOAT_EQ(car->getPositionX(), flag->getPositionX() - 130);
     EXPECT_FLOAT_EQ(car->getPositionY(), coinIcon->getPositionY() + 5);
-    EXPECT_FLOAT_EQ(layer->getFlagIconStartX(), flag->getPositionX());
-    EXPECT_FLOAT_EQ(layer->getCarIconStartX(), car->getPositionX());
+    EXPECT_FLOAT_EQ(GameLayerProbe(layer).flagIconStartX(), flag->getPositionX());
+    EXPECT_FLOAT_EQ(GameLayerProbe(layer).carIconStartX(), car->getPositionX());
     EXPECT_EQ(flag->getZOrder(), 4);
     EXPECT_EQ(car->getZOrder(), 4);
 }
@@ -184,7 +186,7 @@ TEST_F(SetupTest, SkyCoinsLieInTwoRowsOnTheHills) {
         EXPECT_EQ(coins[i]->getParent(), layer->getGround()->itemBatch);
         EXPECT_EQ(coins[i]->getZOrder(), 3);
     }
-    EXPECT_FLOAT_EQ(layer->getSkyCoinRowEnd(), 3 * 34 * c.width + c.width / 2);
+    EXPECT_FLOAT_EQ(GameLayerProbe(layer).skyCoinRowEnd(), 3 * 34 * c.width + c.width / 2);
     EXPECT_EQ(layer->getHero()->getParent(), layer->getGround()->itemBatch);
     EXPECT_EQ(layer->getHero()->getZOrder(), 1);
 }
@@ -193,12 +195,12 @@ TEST_F(SetupTest, BackgroundsAndRainSitWhereTheyBelong) {
     GameLayer* layer = startLevel(2);
     EXPECT_EQ(layer->getGround()->getParent(), layer);
     EXPECT_EQ(layer->getGround()->getZOrder(), 3);
-    Sprite* sky1 = layer->getSkyBackground1();
-    Sprite* sky2 = layer->getSkyBackground2();
+    Sprite* sky1 = GameLayerProbe(layer).skyBackground1();
+    Sprite* sky2 = GameLayerProbe(layer).skyBackground2();
     EXPECT_EQ(sky1->getZOrder(), 1);
     EXPECT_EQ(sky2->getZOrder(), 1);
     EXPECT_FLOAT_EQ(sky2->getPositionX(), 400 + sky1->getContentSize().width);
-    Sprite* hills = layer->getHillBackground();
+    Sprite* hills = GameLayerProbe(layer).hillBackground();
     EXPECT_EQ(hills->getZOrder(), 2);
     EXPECT_FLOAT_EQ(hills->getTextureRect().size.width, 1000);
     EXPECT_FLOAT_EQ(hills->getPositionY(), hills->getContentSize().height / 2);
@@ -215,7 +217,7 @@ TEST_F(SetupTest, BackgroundsAndRainSitWhereTheyBelong) {
     EXPECT_EQ(rain->getTextureRect(), Rect(0, 0, 1200, 720));
     frame();
     EXPECT_EQ(rain->getTextureRect(), Rect(0, -5, 1200, 720));
-    EXPECT_EQ(layer->getRainScroll(), -10);
+    EXPECT_EQ(GameLayerProbe(layer).rainScroll(), -10);
 }
 
 }  // namespace

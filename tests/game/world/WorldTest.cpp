@@ -11,6 +11,7 @@
 #include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
 #include "tests/game/gamelayer/GameLayerTestSupport.h"
+#include "tests/game/support/GameLayerProbe.h"
 
 namespace zv::test {
 namespace {
@@ -108,7 +109,7 @@ TEST_P(WholeLevelTest, CarStaysOnTheHillsToTheEnd) {
     const int builds = ground->rebuildCount;
     int n = 0;
     // The clock's end replaces the scene a second later: stop before that.
-    for (; n < 20000 && !layer->finished() && layer->getTimeLeft() > 0; ++n) {
+    for (; n < 20000 && !GameLayerProbe(layer).finished() && layer->getTimeLeft() > 0; ++n) {
         const b2Vec2 v = hero->body->GetLinearVelocity();
         // A player who holds on the way down and lets go on the way up, with
         // long holds and long flights now and then.
@@ -131,8 +132,9 @@ TEST_P(WholeLevelTest, CarStaysOnTheHillsToTheEnd) {
         maxHeight = std::max(maxHeight, hero->getPositionY());
         if (!hero->body->GetContactList()) ++airborne;
     }
-    ASSERT_TRUE(layer->finished() || layer->getTimeLeft() <= 0) << "still playing after " << n << " frames";
-    if (layer->finished()) {
+    const bool finished = GameLayerProbe(layer).finished();
+    ASSERT_TRUE(finished || layer->getTimeLeft() <= 0) << "still playing after " << n << " frames";
+    if (finished) {
         EXPECT_GE(layer->getDistance(), layer->getLevelLength());
     }
     EXPECT_GT(furthest, std::min(20000, layer->getLevelLength() * terrain::kUnit));
@@ -140,7 +142,7 @@ TEST_P(WholeLevelTest, CarStaysOnTheHillsToTheEnd) {
     EXPECT_GT(airborne, n / 20);      // it flew ...
     EXPECT_LT(airborne, n - n / 20);  // ... and drove
     RecordProperty("frames", n);
-    RecordProperty("cleared", layer->finished() ? 1 : 0);
+    RecordProperty("cleared", finished ? 1 : 0);
     RecordProperty("max_height", static_cast<int>(maxHeight));
     RecordProperty("min_clearance", static_cast<int>(minClearance * 100));
 }

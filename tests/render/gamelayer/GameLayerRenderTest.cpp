@@ -25,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "tests/game/support/GameLayerProbe.h"
 
 namespace zv::test {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(GameLayerRenderTest, FirstLevelAfterTheRunShowsTheHudInsideTheWindow) {
     GameLayer* layer = levelAfterTheRun(0);
     Picture shown = capture("gamelayer_level1");
 
-    Menu* menu = layer->getHudMenu();
+    Menu* menu = GameLayerProbe(layer).hudMenu();
     Node* pause = menu->getChildByTag(GameLayer::kPauseItemTag);
     std::vector<Node*> hud{pause, layer->getChildByTag(GameLayer::kCoinIconTag),
                            layer->getChildByTag(GameLayer::kFlagIconTag),
@@ -178,7 +179,7 @@ TEST_F(GameLayerRenderTest, FirstLevelAfterTheRunShowsTheHudInsideTheWindow) {
 TEST_F(GameLayerRenderTest, NightSkyIsDarkerThanDaySky) {
     // Level indexes 5 (day) and 7 (night) share everything else: no rain, same length.
     GameLayer* day = levelAfterTheRun(5);
-    ASSERT_FALSE(day->night());
+    ASSERT_FALSE(GameLayerProbe(day).night());
     Picture dayPicture = capture("gamelayer_level6_day");
     double dayTop = dayPicture.brightness(0, kH - 80, kW / 2, kH);
     double dayAll = dayPicture.brightness(0, 0, kW, kH);
@@ -186,7 +187,7 @@ TEST_F(GameLayerRenderTest, NightSkyIsDarkerThanDaySky) {
     AutoreleasePool::shared().drain();
 
     GameLayer* night = levelAfterTheRun(7);
-    ASSERT_TRUE(night->night());
+    ASSERT_TRUE(GameLayerProbe(night).night());
     Picture nightPicture = capture("gamelayer_level8_night");
     double nightTop = nightPicture.brightness(0, kH - 80, kW / 2, kH);
     EXPECT_LT(nightTop, 0.75 * dayTop) << "day " << dayTop << ", night " << nightTop;

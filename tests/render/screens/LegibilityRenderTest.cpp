@@ -19,6 +19,7 @@
 #include "engine/input/TouchInput.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
+#include "tests/game/support/GameLayerProbe.h"
 #include "tests/render/screens/ScreensRenderTestSupport.h"
 
 namespace zv::test {
@@ -166,10 +167,10 @@ TEST_F(LegibilityRenderTest, TutorialStartAndHudOfADayARainyAndANightLevel) {
         for (int i = 0; i < 3000 && game->villainActive(); ++i) run(1.0 / 60);
         ASSERT_FALSE(game->villainActive());
         std::string name = "level" + std::to_string(level + 1);
-        if (game->getTutorialLayer()) {
+        if (GameLayerProbe(game).tutorialLayer()) {
             picture("legible-" + name + "-tutorial");
             // What the tutorial covers is measured once it has gone.
-            expectLegible(name + " tutorial", 1, game->getTutorialLayer());
+            expectLegible(name + " tutorial", 1, GameLayerProbe(game).tutorialLayer());
             game->touchesBegan(none);
             run(1.0 / 60);
         }
