@@ -23,6 +23,7 @@
 #include "engine/director/Director.h"
 #include "engine/render/GLState.h"
 #include "engine/render/TextureCache.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/desktop/GLSurface.h"
 #include "engine/platform/desktop/WindowIdentity.h"
@@ -180,7 +181,10 @@ bool openInputsAndOutputs(const Options& options, Script& script, RunOutputs& ou
 // --data-dir, else the user's data directory; made if missing.
 bool findDataDirectory(const Options& options, std::string& dataDir, StartError& why) {
     dataDir = options.dataDir;
+    std::string tooLong;
     if (!dataDir.empty()) {
+        // Every save would fail later, after a start that looked clean.
+        if (!zv::KeyValueStore::fitsPathLimit(dataDir, tooLong)) return refuse(why, kExitUsage, "--data-dir: " + tooLong);
         if (paths::makeDirectories(dataDir)) return true;
         return refuse(why, kExitUsage, "--data-dir: cannot create " + dataDir + " (" + std::strerror(errno) + ")");
     }
@@ -188,6 +192,9 @@ bool findDataDirectory(const Options& options, std::string& dataDir, StartError&
     if (dataDir.empty())
         return refuse(why, kExitCannotStart,
                       "no data directory (neither XDG_DATA_HOME nor HOME is an absolute path); name one with --data-dir");
+    if (!zv::KeyValueStore::fitsPathLimit(dataDir, tooLong))
+        return refuse(why, kExitCannotStart,
+                      "the data directory " + dataDir + ": " + tooLong + "; name another with --data-dir");
     if (!paths::makeDirectories(dataDir))
         return refuse(why, kExitCannotStart, "cannot create the data directory " + dataDir + " (" +
                                                  std::strerror(errno) + "); name another with --data-dir");

@@ -39,6 +39,9 @@ TEST(BadInput, OneLineNamingTheCauseStatus2AndTheDataDirectoryUntouched) {
         {{"--script", dir.path() + "/missing.txt"}, dir.path() + "/missing.txt: cannot read the script"},
         {{"--trace", dir.path() + "/no/such/dir/trace.jsonl"}, "--trace: cannot write " + dir.path() + "/no/such/dir/trace.jsonl"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
+        // SQLite could open the file there but never write its journal beside it.
+        {{"--data-dir", dir.path() + "/" + std::string(250, 'd') + "/" + std::string(250, 'd')},
+         "--data-dir: the path of its progress file would be"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{ZV_GAME_EXE, "--headless", "--no-render", "--autoplay", "--data-dir", data};
@@ -51,6 +54,7 @@ TEST(BadInput, OneLineNamingTheCauseStatus2AndTheDataDirectoryUntouched) {
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_EQ(snapshot(data), before) << c.cause;
     }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + std::string(250, 'd')));
 }
 
 }  // namespace
