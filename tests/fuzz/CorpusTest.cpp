@@ -60,6 +60,9 @@ const Expected kInputs[] = {
     {"corpus/store/text-value.sqlite", true, 2147483647, false, ""},
     // A table the store did not make: nothing is written, the file stays as it was.
     {"corpus/store/wrong-shape.sqlite", false, 0, true, ""},
+    // Stores as the game leaves them: 4096-byte pages, three of them.
+    {"corpus/store/full-progress.sqlite", true, 0, false, ""},
+    {"corpus/store/early-progress.sqlite", true, 2, false, ""},
     // A chunk length past the file's end: refused before libpng reads on.
     {"regressions/image/chunk-past-the-end.png", false, 0, false, ""},
     // A PNG signature four bytes in: images are read by their content, from its start.
@@ -69,6 +72,9 @@ const Expected kInputs[] = {
     // A key index that disagrees with its table fails the check at open: the
     // file is set aside whole, its good row salvaged into a fresh store.
     {"regressions/store/index-disagrees-with-table.sqlite", true, 2147483647, true, ""},
+    // Tables that let a flush report success for a write that never read back: left alone.
+    {"regressions/store/key-of-another-collation.sqlite", false, 0, true, ""},
+    {"regressions/store/trigger-drops-writes.sqlite", false, 0, true, ""},
 };
 
 std::string contentsOf(const fs::path& file) {

@@ -3,7 +3,6 @@
 #include <sched.h>   // sched_yield while the loader decodes
 #include <stdlib.h>  // mkdtemp
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -190,16 +189,19 @@ int progressStore(const uint8_t* data, size_t size, Outcome* outcome) {
     scratch.clear();
     const std::string file = scratch.path(KeyValueStore::kFileName);
     scratch.write(KeyValueStore::kFileName, data, size);
-    int launched = 0;
+    int launched = 0, cleared = 0;
     bool flushed = false;
     {
+        // The game's own kinds of write: a launch added, a count raised.
         KeyValueStore store;
         store.openFile(file);
-        launched = store.getIntegerForKey("Launched", 0);
         store.getIntegerForKey("Level0", 2);
-        launched = launched == INT_MAX ? 0 : launched + 1;
-        store.setIntegerForKey("Launched", launched);
+        store.addToIntegerForKey("Launched", 1);
+        store.raiseIntegerForKey("LevelsCleared", 1);
         flushed = store.flush();
+        launched = store.getIntegerForKey("Launched", 0);
+        cleared = store.getIntegerForKey("LevelsCleared", 0);
+        if (flushed) check(cleared >= 1);
     }
     int level0 = 0;
     if (flushed) {
@@ -207,6 +209,7 @@ int progressStore(const uint8_t* data, size_t size, Outcome* outcome) {
         KeyValueStore reopened;
         check(reopened.openFile(file));
         check(reopened.getIntegerForKey("Launched", launched - 1) == launched);
+        check(reopened.getIntegerForKey("LevelsCleared", cleared - 1) == cleared);
         level0 = reopened.getIntegerForKey("Level0", 0);
     }
     report(outcome, flushed, size_t(level0 < 0 ? 0 : level0));

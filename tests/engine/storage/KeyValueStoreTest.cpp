@@ -540,6 +540,20 @@ TEST_F(KeyValueStoreTest, SalvageReadsPastAnUnreadablePage) {
     EXPECT_NE(log.find("kept " + std::to_string(kept) + " values"), std::string::npos) << log;
 }
 
+TEST_F(KeyValueStoreTest, ACopyThatFindsItsFileReplacedSavesIntoTheNewOne) {
+    KeyValueStore running;
+    ASSERT_TRUE(running.open(dir_.string()));
+    running.setIntegerForKey("Launched", 1);
+    ASSERT_TRUE(running.flush());
+    // Another copy found the file damaged, set it aside and started a fresh one.
+    fs::rename(file_, dir_ / "zoomvale.sqlite.corrupt-elsewhere");
+    writeStore(file_, {{"Level0", 3}});
+    running.raiseIntegerForKey("LevelsCleared", 1);
+    ASSERT_TRUE(running.flush());
+    EXPECT_EQ(sqlite3Tool(file_, "SELECT key, value FROM kv ORDER BY key;"), "Level0|3\nLevelsCleared|1\n");
+    EXPECT_EQ(running.getIntegerForKey("Level0", 0), 3);
+}
+
 /// A pipe-paced child: runs `body` once this process writes a byte to `go`.
 pid_t forkWaiting(int go[2], const std::function<void()>& body) {
     pid_t child = ::fork();
