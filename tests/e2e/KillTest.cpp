@@ -1,12 +1,16 @@
 // SIGKILL at random moments while the autoplay driver plays, hundreds of
 // times in a row on one data directory: after every kill the progress file
 // is intact and holds every value a flush had acknowledged in the trace.
+// Kills are aimed at the launch's write and at level-clear writes, and the
+// test asserts that enough of them landed inside a commit; the game's own
+// next start recovers what a kill left (the check reads a copy).
 #include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/LevelManager.h"
 #include "tests/e2e/support/GameProcess.h"
 
 namespace {
@@ -24,6 +29,15 @@ using namespace e2e;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKills = 300;
+// How many kills at least must land where the test means them to: between a
+// write's trace line and its flush line, in a level clear's, and inside a
+// commit (a journal is left). About a quarter of the fewest seen, with /tmp
+// on a disk (commits of a few milliseconds: 220, 25, 180, 23 of 300) and on
+// tmpfs (a few hundred microseconds: 69, 12, 12, 8).
+constexpr int kMinBetweenWriteAndFlush = 20;
+constexpr int kMinBetweenClearAndFlush = 3;
+constexpr int kMinInsideACommit = 3;
+constexpr int kMinInsideAClearCommit = 2;
 
 /// One "store" line of the trace.
 struct StoreEvent {
@@ -88,13 +102,12 @@ private:
     std::string text_;
 };
 
-/// Opens the file as the game's next start would (a hot journal is rolled
-/// back), checks it in full and reads the table. False with the reason.
-bool readStore(const std::string& path, std::map<std::string, int>& out, std::string& why) {
+/// Opens `path` read-write (so a hot journal is rolled back), checks it in
+/// full and reads the table. False with the reason.
+bool readStoreFile(const std::string& path, int flags, std::map<std::string, int>& out, std::string& why) {
     out.clear();
-    if (access(path.c_str(), F_OK) != 0) return true;  // killed before the store was made
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         why = std::string("cannot open: ") + sqlite3_errmsg(db);
         sqlite3_close(db);
         return false;
@@ -128,17 +141,46 @@ bool readStore(const std::string& path, std::map<std::string, int>& out, std::st
     return true;
 }
 
+/// What the file left by a kill holds once recovered, read from a copy of
+/// it and its journal: the real file and its hot journal stay for the
+/// game's own next start to recover.
+bool readStoreCopy(const std::string& path, const std::string& scratch, std::map<std::string, int>& out,
+                   std::string& why) {
+    namespace fs = std::filesystem;
+    out.clear();
+    if (!fs::exists(path)) return true;  // killed before the store was made
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const std::string copy = scratch + "/zoomvale.sqlite";
+    fs::copy_file(path, copy);
+    if (fs::exists(path + "-journal")) fs::copy_file(path + "-journal", copy + "-journal");
+    return readStoreFile(copy, SQLITE_OPEN_READWRITE, out, why);
+}
+
+/// Where a kill is aimed.
+enum class Aim { AnyMoment, LaunchWrite, ClearWrite };
+
 TEST(Kill, ThreeHundredKillsLoseNothingAFlushAcknowledged) {
     TempDir dir;
-    const std::string data = dir.path() + "/data", tracePath = dir.path() + "/trace.jsonl";
-    const std::string file = data + "/zoomvale.sqlite";
+    const std::string tracePath = dir.path() + "/trace.jsonl", scratch = dir.path() + "/check";
+    std::string data = dir.path() + "/data", file = data + "/zoomvale.sqlite";
+    int directories = 1;
     std::mt19937 random(20261223);
     std::map<std::string, int> onDisk;  // what the file held after the previous kill
     int beforeAnyWrite = 0, betweenWriteAndFlush = 0, afterAFlush = 0;
+    int betweenClearAndFlush = 0, insideACommit = 0, insideAClearCommit = 0;
     auto began = Clock::now();
 
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill + 1));
+        // With every level cleared the autoplay driver ends the game, and a
+        // kill aimed at a clear would wait in vain: near the end, a new player.
+        auto cleared = onDisk.find("LevelsCleared");
+        if (cleared != onDisk.end() && cleared->second >= LevelManager::kTotalLevels - 2) {
+            data = dir.path() + "/data" + std::to_string(++directories);
+            file = data + "/zoomvale.sqlite";
+            onDisk.clear();
+        }
         std::remove(tracePath.c_str());
         // The smallest asset set starts fastest.
         pid_t pid = start({ZV_GAME_EXE, "--headless", "--no-render", "--autoplay", "--size", "480x320", "--seed",
@@ -146,21 +188,32 @@ TEST(Kill, ThreeHundredKillsLoseNothingAFlushAcknowledged) {
                           dir.path());
         ASSERT_GT(pid, 0);
         // Most kills land just after a write is traced, in the middle of its
-        // commit; the others at any moment of the first 0.7 s.
-        bool atAWrite = random() % 5 != 0;
-        auto deadline = Clock::now() + std::chrono::microseconds(random() % (atAWrite ? 3000000 : 700000));
-        auto lag = std::chrono::microseconds(random() % 2000);
+        // commit: the launch's at the start, or a level clear's about half a
+        // second later (one kill in ten: they cost most of the time); the
+        // others at any moment of the first 0.7 s.
+        unsigned roll = random() % 10;
+        Aim aim = roll < 2 ? Aim::AnyMoment : roll < 9 ? Aim::LaunchWrite : Aim::ClearWrite;
+        auto deadline = Clock::now() + (aim == Aim::AnyMoment ? std::chrono::microseconds(random() % 700000)
+                                                              : std::chrono::microseconds(4000000));
+        const char* mark = aim == Aim::ClearWrite ? "\"key\":\"LevelsCleared\"" : "\"op\":\"set\"";
+        // A clear's commit may take only a few hundred microseconds on a fast
+        // disk: those kills watch closely and strike soon.
+        auto lag = std::chrono::microseconds(random() % (aim == Aim::ClearWrite ? 400 : 2000));
+        auto poll = std::chrono::microseconds(aim == Aim::ClearWrite ? 20 : 200);
         Follower trace(tracePath);
         while (Clock::now() < deadline) {
-            if (atAWrite && trace.seen("\"op\":\"set\"")) {
+            if (aim != Aim::AnyMoment && trace.seen(mark)) {
                 std::this_thread::sleep_for(lag);
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::this_thread::sleep_for(poll);
         }
         ::kill(pid, SIGKILL);
         Outcome r = finish(pid, dir.path());
         ASSERT_EQ(r.status, 128 + SIGKILL) << "the game ended before the kill: " << r.err;
+        // A journal left behind: the kill came inside a commit.
+        const bool journalLeft = std::filesystem::exists(file + "-journal") &&
+                                 std::filesystem::file_size(file + "-journal") > 0;
 
         // Acknowledged: the values of the last flush that returned (or of the
         // file before this run); a set after it may or may not have made it.
@@ -176,12 +229,16 @@ TEST(Kill, ThreeHundredKillsLoseNothingAFlushAcknowledged) {
                 unacknowledged[e.key].insert(e.value);
             }
         }
+        const bool inAClear = unacknowledged.count("LevelsCleared") > 0;
         if (events.empty()) ++beforeAnyWrite;
         else if (!unacknowledged.empty()) ++betweenWriteAndFlush;
         else ++afterAFlush;
+        betweenClearAndFlush += inAClear;
+        insideACommit += journalLeft;
+        insideAClearCommit += journalLeft && inAClear;
 
         std::string why;
-        ASSERT_TRUE(readStore(file, onDisk, why)) << why;
+        ASSERT_TRUE(readStoreCopy(file, scratch, onDisk, why)) << why;
         for (const auto& [key, value] : acknowledged) {
             auto found = onDisk.find(key);
             ASSERT_NE(found, onDisk.end()) << key << " = " << value << " was acknowledged and is lost";
@@ -191,10 +248,25 @@ TEST(Kill, ThreeHundredKillsLoseNothingAFlushAcknowledged) {
         if (HasFailure()) return;
     }
     double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    std::printf("%d kills in %.1f s: %d before the first write, %d between a write and its flush, %d after a flush; "
-                "the file holds %d launches, %d cleared levels\n",
-                kKills, seconds, beforeAnyWrite, betweenWriteAndFlush, afterAFlush, onDisk["Launched"],
-                onDisk["LevelsCleared"]);
+    std::printf("%d kills in %.1f s: %d before the first write, %d between a write and its flush (%d of them in a "
+                "level clear), %d after a flush; %d inside a commit (%d in a level clear's); %d data directories, the "
+                "last holds %d launches, %d cleared levels\n",
+                kKills, seconds, beforeAnyWrite, betweenWriteAndFlush, betweenClearAndFlush, afterAFlush,
+                insideACommit, insideAClearCommit, directories, onDisk["Launched"], onDisk["LevelsCleared"]);
+    // The case the test exists for must have happened, not just the easy ones.
+    EXPECT_GE(betweenWriteAndFlush, kMinBetweenWriteAndFlush);
+    EXPECT_GE(betweenClearAndFlush, kMinBetweenClearAndFlush);
+    EXPECT_GE(insideACommit, kMinInsideACommit);
+    EXPECT_GE(insideAClearCommit, kMinInsideAClearCommit);
+
+    // The game's own start recovers the last kill's file; then it reads back read-only.
+    ASSERT_EQ(spawn({ZV_GAME_EXE, "--headless", "--no-render", "--data-dir", data, "--frames", "1"}, dir.path()).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
+    std::map<std::string, int> recovered;
+    std::string why;
+    ASSERT_TRUE(readStoreFile(file, SQLITE_OPEN_READONLY, recovered, why)) << why;
+    EXPECT_EQ(recovered["LevelsCleared"], onDisk["LevelsCleared"]);
+    EXPECT_EQ(recovered["Launched"], onDisk["Launched"] + 1);
 }
 
 }  // namespace
