@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Classes/GameLayer.h"
+#include "Classes/HitBox.h"
 #include "Classes/ScreenAssets.h"
 #include "Classes/WorldPhysics.h"
 #include "bridge/ServiceBridge.h"
@@ -44,14 +45,6 @@ inline constexpr int kZVillainFlag = 2;
 inline constexpr int kZSkyCoins = 3;
 
 inline zv::Size winSize() { return zv::Director::shared().getWinSize(); }
-
-// A box of the node's content size (scaled by `shrink`) centred on its position.
-inline zv::Rect hitBox(const zv::Node* node, float shrink = 1.0f) {
-    zv::Size s = node->getContentSize();
-    float w = s.width * shrink, h = s.height * shrink;
-    zv::Vec2 p = node->getPosition();
-    return zv::Rect(p.x - w / 2, p.y - h / 2, w, h);
-}
 
 inline zv::Label* makeLabel(const char* text, float size, zv::Vec2 position, uint8_t opacity) {
     zv::Label* label = zv::Label::create(text, screens::kDefaultFontName, size);

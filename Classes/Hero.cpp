@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "Classes/HitBox.h"
 #include "Classes/WorldPhysics.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
@@ -29,12 +30,6 @@ constexpr float kLinearDamping = 0.1f;
 constexpr float kCatchSpeedX = 6;   // metres per second
 constexpr float kCatchSpeedY = -5;
 constexpr float kWheelFrameDelay = 0.08f;  // seconds per wheel frame
-
-Rect boxAround(const Node* node) {
-    const Size size = node->getContentSize();
-    return Rect(node->getPositionX() - size.width / 2, node->getPositionY() - size.height / 2, size.width,
-                size.height);
-}
 
 }  // namespace
 
@@ -140,9 +135,9 @@ void Hero::limitVelocity() {
 
 void Hero::setPower(SpriteList* rockets) {
     if (!rockets || !body) return;
-    const Rect car = boxAround(this);
+    const Rect car = hitBox(this);
     for (const RefPtr<Sprite>& rocket : *rockets) {
-        if (!rocket || !car.intersectsRect(boxAround(rocket.get())) || !rocket->isVisible()) continue;
+        if (!rocket || !car.intersectsRect(hitBox(rocket.get())) || !rocket->isVisible()) continue;
         rocket->setVisible(false);
         boostByRocket(*body);
         rocketsCollected += 1;

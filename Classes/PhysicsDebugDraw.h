@@ -17,7 +17,7 @@ class Renderer;
 /// the list. The game installs it only through `terrain::setDebugDraw`.
 class PhysicsDebugDraw : public b2Draw {
 public:
-    /// `ratio`: points per metre (32 in this game).
+    /// `ratio`: points per metre (the game passes physics::kPointsPerMetre).
     explicit PhysicsDebugDraw(float ratio);
 
     void DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
@@ -44,6 +44,6 @@ public:
 private:
     void addLine(const b2Vec2& a, const b2Vec2& b, const b2Color& color);
 
-    float ratio_ = 32;
+    float ratio_;
     std::vector<Line> lines_;
 };

@@ -2,6 +2,7 @@
 
 #include "Classes/GameLayer.h"
 #include "Classes/Hero.h"
+#include "Classes/HitBox.h"
 #include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
 #include "engine/nodes/Sprite.h"
@@ -42,9 +43,7 @@ void LevelPlayer::gatherItems(GameLayer& game, float carX) {
         if (!sprite || !sprite->isVisible()) return;
         zv::Vec2 p = sprite->getPosition();
         if (p.x < carX - kItemsBehind || p.x > carX + kItemsAhead) return;
-        zv::Size s = sprite->getContentSize();
-        float w = s.width * shrink, h = s.height * shrink;
-        items_.push_back({kind, zv::Rect(p.x - w / 2, p.y - h / 2, w, h)});
+        items_.push_back({kind, hitBox(sprite, shrink)});
     };
     terrain* ground = game.getGround();
     for (const auto& rocket : *ground->getPowers()) add(rocket.get(), LookAheadItem::Kind::Rocket, 1);

@@ -5,6 +5,7 @@
 
 #include "Classes/CarFrame.h"
 #include "Classes/Hero.h"
+#include "Classes/HitBox.h"
 #include "Classes/HillLine.h"
 #include "Classes/WorldPhysics.h"
 
@@ -15,11 +16,6 @@ using physics::kPointsPerMetre;
 constexpr float kGroundBehind = 200;       // points of ground kept behind the car
 constexpr float kGroundAhead = 2600;       // points a look-ahead may need ahead (1 s at 80 m/s)
 constexpr float kGroundMargin = 3000;      // points built beyond that, so rebuilds are rare
-
-zv::Rect boxAt(b2Vec2 position, zv::Size size) {
-    return zv::Rect(position.x * kPointsPerMetre - size.width / 2, position.y * kPointsPerMetre - size.height / 2,
-                    size.width, size.height);
-}
 
 }  // namespace
 
@@ -118,7 +114,8 @@ LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const s
 
         /// Meets the items of `kind` not met yet that the car's box touches now.
         void meet(LookAheadItem::Kind kind) {
-            const zv::Rect box = boxAt(car->GetPosition(), carSize);
+            const b2Vec2 at = car->GetPosition();
+            const zv::Rect box = hitBox(zv::Vec2(at.x * kPointsPerMetre, at.y * kPointsPerMetre), carSize);
             for (size_t i = 0; i < items.size(); ++i) {
                 if (met[i] || items[i].kind != kind || !items[i].box.intersectsRect(box)) continue;
                 met[i] = true;
