@@ -404,7 +404,10 @@ void KeyValueStore::close() {
     // may wait longer for another process's lock than a flush does.
     if (opened_ && db_ && !pending_.empty()) {
         sqlite3_busy_timeout(db_, kOpenWaitMs);
-        commit();
+        size_t unsaved = pending_.size();
+        if (!commit())
+            Log::warning("progress store \"" + path_ + "\": " + std::to_string(unsaved) +
+                         (unsaved == 1 ? " value was" : " values were") + " never written (" + lastWriteWarning_ + ")");
     }
     disconnect();
     opened_ = false;

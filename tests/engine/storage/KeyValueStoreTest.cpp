@@ -812,6 +812,8 @@ TEST_F(KeyValueStoreTest, AWriteThatKeepsFailingWarnsOncePerReason) {
     EXPECT_EQ(out.find("@not opened"), std::string::npos) << out;
     EXPECT_EQ(lineCount(out.substr(0, out.find("@failed"))), 1u) << out;
     EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+    // Closing tries once more, and says what it could not save.
+    EXPECT_NE(out.find("1 value was never written"), std::string::npos) << out;
     EXPECT_EQ(sqlite3Tool(file_, "SELECT value FROM kv;"), "1\n");
 }
 
