@@ -196,6 +196,7 @@ void GameLayer::buildHud() {
     retry->setTag(kRetryItemTag);
     home->setTag(kHomeItemTag);
     pause->setTag(kPauseItemTag);
+    pause->setRole(zv::MenuItem::Role::Pause);
     for (zv::MenuItem* item : {static_cast<zv::MenuItem*>(retry), static_cast<zv::MenuItem*>(home),
                                static_cast<zv::MenuItem*>(pause)})
         item->setScale(1.5f);

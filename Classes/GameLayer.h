@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/CustomLayer.h"
+#include "engine/input/FingerScreen.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Vec2.h"
 #include "engine/nodes/Touch.h"
@@ -33,7 +34,7 @@ class terrain;
 /// `terrain` and one to its `Hero`; every node it shows is owned by the node
 /// tree. Positions are in window points (800 x 480), physics at 32 points per
 /// metre.
-class GameLayer : public CustomLayer {
+class GameLayer : public CustomLayer, public zv::FingerScreen {
 public:
     // Tags of the layer's own children, and of the HUD menu's items.
     static constexpr int kHomeItemTag = 1;
@@ -85,6 +86,8 @@ public:
     void touchesCancelled(const zv::TouchSet& touches) override;
     /// Leaves for the home screen (resuming the director if paused).
     void keyBackClicked() override;
+    /// Keys and pads are the finger while the level is not paused.
+    bool fingerKeysPlay() const override { return !isPaused; }
     /// Leaving the stage, by whatever path: the pause button's pending pause goes too.
     void onExitTransitionDidStart() override;
     void onExit() override;

@@ -211,6 +211,7 @@ void HomeLayer::achievement(zv::Ref*) {
     view->addChild(backdrop, 0);
 
     MenuItemImage* back = imageItem("Menu/back.png", this, &HomeLayer::backFromAchievement);
+    back->setRole(zv::MenuItem::Role::Back);
     Sprite* fourth = badges[3];
     back->setPosition(win.width / 2 - 2 * back->getContentSize().width,
                       fourth->getPositionY() - fourth->getContentSize().height / 2 - 20);
@@ -228,6 +229,7 @@ void HomeLayer::backFromAchievement(zv::Ref*) {
 
 void HomeLayer::about(zv::Ref*) {
     MenuItemImage* back = imageItem("Menu/back.png", this, &HomeLayer::goBack);
+    back->setRole(zv::MenuItem::Role::Back);
     addChild(makeCreditsView(back, kCreditsMenuTag), 10, kCreditsViewTag);
     setMenuCovered(true);
 }

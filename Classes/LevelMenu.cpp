@@ -55,6 +55,7 @@ bool LevelMenu::init() {
     zv::MenuItemImage* next = button("Menu/playhud.png", this, &LevelMenu::nextLevel);
     zv::MenuItemImage* previous = button("Menu/playhud.png", this, &LevelMenu::previousLevel);
     zv::MenuItemImage* back = button("Menu/back.png", this, &LevelMenu::goBack);
+    back->setRole(zv::MenuItem::Role::Back);
     level->setPosition(win.width / 2, win.height / 2);
     menu->addChild(level);
     menu->addChild(next);

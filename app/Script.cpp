@@ -12,6 +12,7 @@
 #include "app/NumberText.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/desktop/GLSurface.h"
+#include "engine/platform/desktop/InputNames.h"
 
 namespace {
 
@@ -136,6 +137,58 @@ bool parseScreenshot(Line& l, ScriptCommand& c) {
     return true;
 }
 
+bool parseKey(Line& l, ScriptCommand& c) {
+    const std::string form = "key NAME or key down|up NAME";
+    if (l.words.size() < 2 || l.words.size() > 3) return l.arity(l.words.size() < 2 ? 1 : 2, form);
+    if (l.words.size() == 3) {
+        const std::string& phase = l.words[1];
+        if (phase == "down") c.kind = Kind::KeyDown;
+        else if (phase == "up") c.kind = Kind::KeyUp;
+        else return l.refuse(quoted(phase) + " is not down or up");
+    } else {
+        c.kind = Kind::KeyTap;
+    }
+    const std::string& name = l.words.back();
+    c.code = zv::input_names::keyCode(name);
+    if (c.code < 0) return l.refuse("no key " + quoted(name) + " (known: " + zv::input_names::keyList() + ")");
+    return true;
+}
+
+bool parsePad(Line& l, ScriptCommand& c) {
+    const std::string form = "pad connect|disconnect, pad BUTTON, pad down|up BUTTON or pad axis AXIS VALUE";
+    if (l.words.size() < 2) return l.refuse("too few arguments: expected \"" + form + "\"");
+    const std::string& what = l.words[1];
+    if (what == "connect" || what == "disconnect") {
+        if (!l.arity(1, "pad " + what)) return false;
+        c.kind = what == "connect" ? Kind::PadConnect : Kind::PadDisconnect;
+        return true;
+    }
+    if (what == "axis") {
+        if (!l.arity(3, "pad axis AXIS VALUE")) return false;
+        c.kind = Kind::PadAxis;
+        c.code = zv::input_names::padAxis(l.words[2]);
+        if (c.code < 0)
+            return l.refuse("no pad axis " + quoted(l.words[2]) + " (known: " + zv::input_names::padAxisList() + ")");
+        double v = 0;
+        if (!readNumber(l.words[3], v) || v < -1 || v > 1)
+            return l.refuse(quoted(l.words[3]) + " is not an axis value from -1 to 1");
+        c.value = float(v);
+        return true;
+    }
+    if (what == "down" || what == "up") {
+        if (!l.arity(2, "pad down|up BUTTON")) return false;
+        c.kind = what == "down" ? Kind::PadDown : Kind::PadUp;
+    } else {
+        if (!l.arity(1, form)) return false;
+        c.kind = Kind::PadTap;
+    }
+    const std::string& name = l.words.back();
+    c.code = zv::input_names::padButton(name);
+    if (c.code < 0)
+        return l.refuse("no pad button " + quoted(name) + " (known: " + zv::input_names::padButtonList() + ")");
+    return true;
+}
+
 /// A verb that takes no arguments.
 template <Kind kind>
 bool parseBare(Line& l, ScriptCommand& c) {
@@ -161,6 +214,8 @@ constexpr Verb kVerbs[] = {
     {"screenshot", parseScreenshot},
     {"dump", parseBare<Kind::Dump>},
     {"quit", parseBare<Kind::Quit>},
+    {"key", parseKey},
+    {"pad", parsePad},
 };
 
 // Checks one non-empty, trimmed line; false with the reason.
@@ -264,6 +319,12 @@ ScriptRunner::Status ScriptRunner::step(ScriptTarget& target, unsigned long fram
         tapPending_ = false;
         target.touch(ScriptTarget::TouchPhase::Up, kTapTouchId, tapX_, tapY_);
     }
+    if (liftPending_) {
+        const ScriptCommand& press = *liftPending_;
+        liftPending_ = nullptr;
+        if (press.kind == Kind::KeyTap) target.key(press.code, false);
+        else target.padButton(press.code, false);
+    }
     if (frames < untilFrame_ || seconds + kTimeTolerance < untilSeconds_) return Status::Running;
     while (next_ < script_.commands.size()) {
         const ScriptCommand& c = script_.commands[next_++];
@@ -305,6 +366,25 @@ ScriptRunner::Status ScriptRunner::step(ScriptTarget& target, unsigned long fram
                 break;
             case Kind::Dump: target.dump(); break;
             case Kind::Quit: return Status::Quit;
+            case Kind::KeyDown: target.key(c.code, true); break;
+            case Kind::KeyUp: target.key(c.code, false); break;
+            case Kind::PadDown: target.padButton(c.code, true); break;
+            case Kind::PadUp: target.padButton(c.code, false); break;
+            case Kind::KeyTap:
+            case Kind::PadTap:
+                if (c.kind == Kind::KeyTap) target.key(c.code, true);
+                else target.padButton(c.code, true);
+                liftPending_ = &c;
+                untilFrame_ = frames + 1;
+                return Status::Running;
+            case Kind::PadConnect:
+                if (!target.padConnect(why)) {
+                    error_ = script_.file + ":" + std::to_string(c.line) + ": pad connect: " + why;
+                    return Status::Failed;
+                }
+                break;
+            case Kind::PadDisconnect: target.padDisconnect(); break;
+            case Kind::PadAxis: target.padAxis(c.code, c.value); break;
         }
     }
     return Status::Finished;

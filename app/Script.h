@@ -8,6 +8,7 @@ struct ScriptCommand {
     enum class Kind {
         WaitFrames, WaitSeconds, TouchDown, TouchUp, TouchCancel, Tap,
         Back, Background, Foreground, Surface, Screenshot, Dump, Quit,
+        KeyDown, KeyUp, KeyTap, PadConnect, PadDisconnect, PadDown, PadUp, PadTap, PadAxis,
     };
     Kind kind = Kind::Quit;
     int line = 0;              ///< 1-based line in the file
@@ -18,6 +19,8 @@ struct ScriptCommand {
     float x = 0, y = 0;        ///< window points, origin bottom left
     int width = 0, height = 0; ///< surface, pixels
     std::string path;          ///< screenshot file
+    int code = 0;              ///< key (SDL key code), pad button or axis
+    float value = 0;           ///< pad axis, -1..1
 };
 
 /// A whole script, read and checked before the game starts.
@@ -51,6 +54,14 @@ public:
     /// The current frame as a PNG; false with a reason.
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
     virtual void dump() = 0;
+    /// A key (SDL key code) down or up, as typed.
+    virtual void key(int code, bool down) = 0;
+    /// Plugs the script's pad in (false with a reason) or out.
+    virtual bool padConnect(std::string& error) = 0;
+    virtual void padDisconnect() = 0;
+    /// The script's pad: a button down or up, an axis to -1..1.
+    virtual void padButton(int button, bool down) = 0;
+    virtual void padAxis(int axis, float value) = 0;
 };
 
 /// Plays a script, a few commands per host frame.
@@ -71,5 +82,7 @@ private:
     double untilSeconds_ = 0;
     bool tapPending_ = false;
     float tapX_ = 0, tapY_ = 0;
+    /// A key's or button's press of `key NAME` / `pad NAME`, lifted next frame.
+    const ScriptCommand* liftPending_ = nullptr;
     std::string error_;
 };

@@ -26,6 +26,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/platform/desktop/GLSurface.h"
+#include "engine/platform/desktop/VirtualPad.h"
 #include "engine/platform/desktop/WindowIdentity.h"
 #include "jni/Launcher.h"
 
@@ -86,6 +87,12 @@ public:
         return host_.surface().saveScreenshot(path, &error);
     }
 
+    void key(int code, bool down) override { host_.typeKey(code, down); }
+    bool padConnect(std::string& error) override { return pad_.connect(&error); }
+    void padDisconnect() override { pad_.disconnect(); }
+    void padButton(int button, bool down) override { pad_.setButton(button, down); }
+    void padAxis(int axis, float value) override { pad_.setAxis(axis, value); }
+
     void dump() override {
         std::vector<zv::trace::Field> fields{
             {"tree", zv::trace::RawJson{dumpNodeTree(zv::Director::shared().getRunningScene())}}};
@@ -110,6 +117,7 @@ private:
     }
 
     zv::DesktopHost& host_;
+    zv::VirtualPad pad_;
     zv::GLSurface::Options surfaceOptions_;
     TraceWriter* dumpOut_;
 };
@@ -285,6 +293,7 @@ int runFrames(const Options& options, const Script& script, RunOutputs& out, zv:
     hostOptions.headless = options.headless;
     hostOptions.maxFrames = options.frames;
     hostOptions.draw = !options.noRender;
+    hostOptions.focusRing = "Menu/focus.png";
     zv::DesktopHost host(launcher::core(), surface, hostOptions);
     Controls controls(host, surfaceOptions, &out.dumpToStdout);
     ScriptRunner runner(script);

@@ -21,6 +21,11 @@ public:
     bool isEnabled() const { return enabled_; }
     /// The area that takes touches, in the parent's coordinates.
     Rect rect() const { return boundingBox(); }
+    /// What a key or a pad's button may press the item for, beyond a tap on
+    /// it: the screen's way back (closing a view) or its pause.
+    enum class Role { Plain, Back, Pause };
+    void setRole(Role role) { role_ = role; }
+    Role role() const { return role_; }
     const char* className() const override { return "MenuItem"; }
 
 protected:
@@ -30,6 +35,7 @@ private:
     SelMenuHandler selector_ = nullptr;
     bool enabled_ = true;
     bool selected_ = false;
+    Role role_ = Role::Plain;
 };
 
 /// A menu item shown by one of three images: normal, selected (while

@@ -260,6 +260,19 @@ public:
         return false;
     }
     void dump() override { log.push_back(std::to_string(frame) + " dump"); }
+    void key(int code, bool down) override { note("key", code, down); }
+    bool padConnect(std::string&) override {
+        log.push_back(std::to_string(frame) + " pad connect");
+        return true;
+    }
+    void padDisconnect() override { log.push_back(std::to_string(frame) + " pad disconnect"); }
+    void padButton(int button, bool down) override { note("pad", button, down); }
+    void padAxis(int axis, float value) override {
+        log.push_back(std::to_string(frame) + " axis " + std::to_string(axis) + " " + std::to_string(value));
+    }
+    void note(const char* what, int code, bool down) {
+        log.push_back(std::to_string(frame) + " " + what + " " + std::to_string(code) + (down ? " down" : " up"));
+    }
 
     unsigned long frame = 0;
     std::vector<std::string> log;

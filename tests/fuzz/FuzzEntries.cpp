@@ -97,6 +97,11 @@ public:
         return accept(error);
     }
     void dump() override {}
+    void key(int, bool) override {}
+    bool padConnect(std::string& error) override { return accept(error); }
+    void padDisconnect() override {}
+    void padButton(int, bool) override {}
+    void padAxis(int, float value) override { check(value >= -1 && value <= 1); }
 
 private:
     bool accept(std::string& error) {

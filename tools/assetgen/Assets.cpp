@@ -53,6 +53,7 @@ const std::vector<ImageSpec>& imageSpecs() {
         {"Menu/home.png", 36, 36, Format::Png, false, drawMenuHome},
         {"Menu/pause.png", 36, 36, Format::Png, false, drawMenuPause},
         {"Menu/playhud.png", 36, 36, Format::Png, false, drawMenuPlayHud},
+        {"Menu/focus.png", 64, 64, Format::Png, false, drawFocusRing},
         // Promotions.
         {"badges/badge01.png", 120, 120, Format::Png, false, drawBadge1},
         {"badges/badge02.png", 120, 120, Format::Png, false, drawBadge2},

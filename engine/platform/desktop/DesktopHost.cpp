@@ -10,17 +10,29 @@ namespace zv {
 
 namespace {
 constexpr int kMouseTouchId = 0;
+// The keyboard's and pads' touches: ids no mouse, finger or script uses.
+constexpr int kKeyTouchId = -2;
 constexpr Uint32 kBackgroundWaitMs = 50;  // how long to sleep per frame while nothing is drawn
 }  // namespace
 
 DesktopHost::DesktopHost(HostCore& core, GLSurface& surface, const Options& options)
-    : core_(core), surface_(surface), options_(options) {}
+    : core_(core),
+      surface_(surface),
+      options_(options),
+      keys_(kKeyTouchId, [this](KeyNavigator::Phase phase, const TouchPoint& p) {
+          bool began = phase == KeyNavigator::Phase::Began;
+          traceTouch(began ? "began" : "ended", p);
+          began ? core_.touchesBegan({p}) : core_.touchesEnded({p});
+      }) {
+    keys_.setRingImage(options_.focusRing);
+}
 
 void DesktopHost::enterBackground() {
     if (!core_.enterBackground()) return;
     // The core cancelled every touch: the mouse's and the fingers' are gone.
     mouseDown_ = false;
     fingers_.clear();
+    keys_.dropPresses();
 }
 
 void DesktopHost::enterForeground() {
@@ -89,12 +101,18 @@ void DesktopHost::applyCursor() {
 }
 
 void DesktopHost::handleEvents() {
+    keys_.update(Director::shared().getRunningScene());
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(&event);
 }
 
 void DesktopHost::handleEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    if (pad_.handle(raw, keys_, [this] { back(); })) return;
+    // The pointer in use hides the keyboard's focus.
+    if ((e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) ||
+        (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID))
+        keys_.hideFocus();
     switch (e.type) {
         case SDL_QUIT:
             if (trace::enabled()) trace::emit("window", {{"op", "close"}});
@@ -148,6 +166,7 @@ void DesktopHost::handleEvent(const void* raw) {
             break;
         }
         case SDL_KEYDOWN: handleKey(&e.key); break;
+        case SDL_KEYUP: handleKeyUp(&e.key); break;
         case SDL_WINDOWEVENT: handleWindowEvent(&e.window); break;
         default: break;
     }
@@ -162,16 +181,43 @@ void DesktopHost::handleKey(const void* raw) {
         toggleFullscreen();
         return;
     }
+    using D = KeyNavigator::Direction;
     switch (sym) {
         case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-            if (trace::enabled()) trace::emit("key", {{"key", "back"}});
-            core_.backPressed();
+            if (!keys_.close()) back();
             break;
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: back(); break;
         case SDLK_F11: toggleFullscreen(); break;
+        case SDLK_p: keys_.pause(); break;
+        case SDLK_SPACE:
+        case SDLK_w:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: keys_.press(int(sym)); break;
+        case SDLK_UP: keys_.move(D::Up, int(sym)); break;
+        case SDLK_DOWN: keys_.move(D::Down, int(sym)); break;
+        case SDLK_LEFT: keys_.move(D::Left, int(sym)); break;
+        case SDLK_RIGHT: keys_.move(D::Right, int(sym)); break;
         default: break;
     }
+}
+
+void DesktopHost::handleKeyUp(const void* raw) {
+    const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(raw);
+    // Only the keys that press hold anything; the others are not held.
+    keys_.release(int(key.keysym.sym));
+}
+
+void DesktopHost::typeKey(int keyCode, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = keyCode;
+    handleEvent(&e);
+}
+
+void DesktopHost::back() {
+    if (trace::enabled()) trace::emit("key", {{"key", "back"}});
+    core_.backPressed();
 }
 
 void DesktopHost::handleWindowEvent(const void* raw) {

@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "engine/base/EngineConfig.h"
+#include "engine/input/KeyNavigator.h"
 #include "engine/input/TouchInput.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/HostCore.h"
+#include "engine/platform/desktop/GamePad.h"
 
 namespace zv {
 
@@ -15,13 +18,17 @@ class GLSurface;
 /// The desktop frame loop on a `GLSurface`, driving the game through the
 /// `HostCore` that a device's entries call too. Each host frame: SDL events
 /// become touches (the left mouse button and touch screens, in pixels; the
-/// mouse's touch ends when the pointer leaves the window), the back key
-/// (Escape, Backspace, the Android back key), desktop full screen (F11 or
-/// Alt+Enter), a resize of the view (fitted as the director's `ViewFit`
-/// says) and background/foreground (focus loss or minimising); then the
-/// frame hook; then the core's frame (one director frame unless the frame
-/// loop is stopped, in the background; the pool drain); swap. Touches, the back key and full-screen
-/// changes from the window are traced ("touch", "key", "window").
+/// mouse's touch ends when the pointer leaves the window); keys and game
+/// controllers become the `KeyNavigator`'s presses and focus (Space, W, Up,
+/// Enter and the pad's A or right trigger press; the arrows, the d-pad and
+/// the left stick move; P and Start pause; Escape and B close what the screen
+/// shows as closable, else they are the back key, as Backspace and the
+/// Android back key always are); F11 and Alt+Enter toggle desktop full
+/// screen; a resize fits the view as the director's `ViewFit` says; focus
+/// loss or minimising is background/foreground. Then the frame hook; then
+/// the core's frame (one director frame unless the frame loop is stopped, in
+/// the background; the pool drain); swap. Touches, the back key and
+/// full-screen changes from the window are traced ("touch", "key", "window").
 ///
 /// Windowed, dt comes from a monotonic clock, at most 0.25 s (FrameClock);
 /// headless, every frame is a fixed dt and frames run as fast as they can.
@@ -34,6 +41,8 @@ public:
         /// Headless only: false runs frames without drawing or swapping (the
         /// director still draws when asked, for a screenshot).
         bool draw = true;
+        /// The image of the keyboard focus's ring ("": none).
+        std::string focusRing;
     };
     /// Called once per host frame, after the events and before the director's
     /// frame, with the dt of that frame in seconds; return false to stop.
@@ -61,6 +70,13 @@ public:
     /// Switches between a window and desktop full screen (F11, Alt+Enter).
     void toggleFullscreen();
 
+    /// A key (an SDL key code) goes down or up as if typed: what scripts press.
+    void typeKey(int keyCode, bool down);
+    /// The keyboard's and the pads' focus and presses.
+    KeyNavigator& keys() { return keys_; }
+    /// The game controller that plays.
+    const GamePad& pad() const { return pad_; }
+
     /// Host frames run so far, in the background too.
     unsigned long frameCount() const { return frames_; }
     /// Sum of the dt of every host frame so far, in seconds.
@@ -75,6 +91,8 @@ private:
     void handleEvents();
     void handleEvent(const void* event);
     void handleKey(const void* keyboardEvent);
+    void handleKeyUp(const void* keyboardEvent);
+    void back();
     void handleWindowEvent(const void* windowEvent);
     void endMouseTouch();
     void traceTouch(const char* phase, const TouchPoint& pixels);
@@ -98,6 +116,8 @@ private:
     /// SDL finger ids to the small touch ids the engine gets.
     std::map<long long, int> fingers_;
     int nextFingerId_ = 1;
+    KeyNavigator keys_;
+    GamePad pad_;
 };
 
 }  // namespace zv

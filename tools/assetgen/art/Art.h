@@ -37,6 +37,9 @@ void drawMenuHome(Canvas& c);
 void drawMenuPause(Canvas& c);
 void drawMenuPlayHud(Canvas& c);
 
+// The keyboard focus's ring (Focus.cpp).
+void drawFocusRing(Canvas& c);
+
 // Promotion badges (Badges.cpp).
 void drawBadge1(Canvas& c);
 void drawBadge2(Canvas& c);
