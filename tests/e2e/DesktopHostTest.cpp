@@ -1,11 +1,14 @@
 // The desktop host's event handling on a real (offscreen) SDL window: mouse
-// and finger events become touches in design points, the keys and window
-// events reach the back key, the application and the frame loop.
+// and finger events become touches in design points, the keys, game
+// controllers (SDL's virtual pad) and window events reach the menu focus,
+// the back key, the application and the frame loop.
 #include "engine/platform/desktop/DesktopHost.h"
 
 #include <SDL.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,14 +16,30 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Trace.h"
 #include "engine/director/Director.h"
+#include "engine/input/FingerScreen.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/desktop/GLSurface.h"
+#include "engine/platform/desktop/VirtualPad.h"
 
 namespace {
 
-class RecordingLayer : public zv::Layer {
+/// A menu item that notes its name in a log when a tap activates it.
+class NamedItem : public zv::MenuItem {
+public:
+    NamedItem(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {
+        setContentSize({80, 40});
+    }
+    void activate() override { log_.push_back(name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+class RecordingLayer : public zv::Layer, public zv::FingerScreen {
 public:
     RecordingLayer() {
         setTouchEnabled(true);
@@ -34,7 +53,9 @@ public:
     void touchesEnded(const zv::TouchSet& t) override { note("ended", t); }
     void touchesCancelled(const zv::TouchSet& t) override { note("cancelled", t); }
     void keyBackClicked() override { log.push_back("back"); }
+    bool fingerKeysPlay() const override { return fingerPlays; }
 
+    bool fingerPlays = false;
     std::vector<std::string> log;
     std::vector<zv::Vec2> began;  ///< where each touch began, in design points
 
@@ -78,9 +99,13 @@ protected:
         scene->addChild(layer);
         layer->release();
         d.runWithScene(scene);
+        // SDL drops a pad's input while no window of the process has the
+        // keyboard focus, and an offscreen window never has it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
+        zv::TouchInput::shared().cancelAll();
         zv::trace::setSink({});
         zv::Director::shared().setViewFit(zv::ViewFit::NoBorder);
         zv::Director::shared().purge();
@@ -102,9 +127,29 @@ protected:
         }
         return e;
     }
-    SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    /// A menu of items named after where they stand, in design points.
+    std::map<std::string, NamedItem*> addMenu(std::initializer_list<std::pair<std::string, zv::Vec2>> items) {
+        zv::Menu* menu = zv::Menu::create({});
+        menu->setPosition(0, 0);
+        std::map<std::string, NamedItem*> byName;
+        for (const auto& [name, at] : items) {
+            auto* item = new NamedItem(name, layer->log);
+            item->setPosition(at);
+            menu->addItem(item);
+            item->release();
+            byName[name] = item;
+        }
+        layer->addChild(menu);
+        return byName;
+    }
+    std::string focusedName(zv::DesktopHost& host, const std::map<std::string, NamedItem*>& items) {
+        for (const auto& [name, item] : items)
+            if (host.keys().focused() == item) return name;
+        return host.keys().focused() ? "?" : "none";
+    }
+    SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint32 type = SDL_KEYDOWN) {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
+        e.type = type;
         e.key.keysym.sym = sym;
         e.key.keysym.mod = mod;
         return e;
@@ -274,11 +319,13 @@ TEST_F(DesktopHostTest, AltEnterTogglesFullScreenAndItsEnterNeverReachesTheGame)
     push(key(SDLK_KP_ENTER, KMOD_RALT));
     runFrames(host, 1);
     EXPECT_FALSE(surface.isFullscreen());
+    EXPECT_TRUE(layer->log.empty()) << layer->log.front();
     push(key(SDLK_RETURN));
+    push(key(SDLK_RETURN, KMOD_NONE, SDL_KEYUP));
     push(key(SDLK_F11));
     runFrames(host, 1);
-    EXPECT_TRUE(surface.isFullscreen()) << "plain Enter does nothing, F11 toggles";
-    EXPECT_TRUE(layer->log.empty()) << layer->log.front();
+    EXPECT_TRUE(surface.isFullscreen()) << "plain Enter is no toggle, F11 is";
+    EXPECT_EQ(layer->log.size(), 2u) << "plain Enter is the game's: a tap";
     EXPECT_EQ(ops, (std::vector<std::string>{"fullscreen", "windowed", "fullscreen"}));
     // The window keeps the size it had before full screen, to be remembered.
     zv::GLSurface::Placement p = surface.placement();
@@ -300,6 +347,149 @@ TEST_F(DesktopHostTest, TheCursorHidesOnlyInFullScreenWhileTheGameSaysALevelIsPl
     EXPECT_FALSE(cursorShown());
     host.toggleFullscreen();
     EXPECT_TRUE(cursorShown());
+}
+
+TEST_F(DesktopHostTest, ArrowsMoveTheFocusToTheNearestItemThatWayAndEnterTapsIt) {
+    zv::DesktopHost host(core, surface, {});
+    auto items = addMenu({{"left", {200, 240}}, {"middle", {400, 240}}, {"right", {600, 240}}, {"top", {400, 400}}});
+    std::vector<std::string> seen;
+    for (SDL_Keycode k : {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN}) {
+        push(key(k));
+        runFrames(host, 1);
+        seen.push_back(focusedName(host, items));
+    }
+    // From the middle of the window the first Right finds the item beyond it;
+    // a key with nothing that way keeps the focus where it is.
+    EXPECT_EQ(seen, (std::vector<std::string>{"right", "middle", "left", "left", "top", "right", "right"}));
+    push(key(SDLK_LEFT));
+    push(key(SDLK_RETURN));
+    push(key(SDLK_RETURN, KMOD_NONE, SDL_KEYUP));
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, (std::vector<std::string>{"middle"})) << "a tap on the item, which the menu takes";
+
+    items["middle"]->setVisible(false);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "none") << "a hidden item loses the focus";
+    push(key(SDLK_RIGHT));
+    push(mouse(SDL_MOUSEMOTION, 10, 10));
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "none") << "the mouse hides the focus";
+    // With no focus, Space is a tap on a free spot: the screen's own touch.
+    push(key(SDLK_SPACE));
+    push(key(SDLK_SPACE, KMOD_NONE, SDL_KEYUP));
+    runFrames(host, 1);
+    ASSERT_EQ(layer->log.size(), 3u);
+    EXPECT_EQ(layer->log[1].rfind("began -2 ", 0), 0u) << layer->log[1];
+    EXPECT_EQ(layer->log[2].rfind("ended -2 ", 0), 0u) << layer->log[2];
+}
+
+TEST_F(DesktopHostTest, EscapeAndPadBPressTheBackItemElseThePauseItemElseAreTheBackKey) {
+    zv::VirtualPad pad;
+    std::string error;
+    ASSERT_TRUE(pad.connect(&error)) << error;
+    zv::DesktopHost host(core, surface, {});
+    runFrames(host, 1);
+    ASSERT_TRUE(host.pad().isConnected());
+    auto items = addMenu({{"plain", {100, 100}}, {"back", {200, 100}}, {"pause", {300, 100}}});
+    items["back"]->setRole(zv::MenuItem::Role::Back);
+    items["pause"]->setRole(zv::MenuItem::Role::Pause);
+    auto escapeAndB = [&] {
+        push(key(SDLK_ESCAPE));
+        runFrames(host, 1);
+        pad.setButton(SDL_CONTROLLER_BUTTON_B, true);
+        runFrames(host, 1);
+        pad.setButton(SDL_CONTROLLER_BUTTON_B, false);
+        runFrames(host, 1);
+        std::vector<std::string> log = layer->log;
+        layer->log.clear();
+        return log;
+    };
+    EXPECT_EQ(escapeAndB(), (std::vector<std::string>{"back", "back"})) << "the back item first";
+    items["back"]->setVisible(false);
+    EXPECT_EQ(escapeAndB(), (std::vector<std::string>{"pause", "pause"})) << "then the pause item";
+    items["pause"]->setEnabled(false);
+    EXPECT_EQ(escapeAndB(), (std::vector<std::string>{"back", "back"})) << "then the back key";
+    EXPECT_EQ(layer->log, std::vector<std::string>{});
+
+    items["back"]->setVisible(true);
+    items["pause"]->setEnabled(true);
+    push(key(SDLK_BACKSPACE));
+    push(key(SDLK_p));
+    runFrames(host, 1);
+    pad.setButton(SDL_CONTROLLER_BUTTON_START, true);
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, (std::vector<std::string>{"back", "pause", "pause"}))
+        << "Backspace is always the back key; P and Start press the pause item";
+}
+
+TEST_F(DesktopHostTest, InALevelBeingPlayedThePressKeysAndButtonsHoldOneFinger) {
+    zv::VirtualPad pad;
+    std::string error;
+    ASSERT_TRUE(pad.connect(&error)) << error;
+    zv::DesktopHost host(core, surface, {});
+    runFrames(host, 1);
+    auto items = addMenu({{"pause", {770, 450}}});
+    layer->fingerPlays = true;
+    auto phases = [&] {
+        std::string out;
+        for (const std::string& entry : layer->log) out += entry.substr(0, entry.find(' ')) + " ";
+        layer->log.clear();
+        return out;
+    };
+    // Held together, Space, W, Up, A and the trigger are one finger, lifted with the last.
+    push(key(SDLK_SPACE));
+    push(key(SDLK_w));
+    push(key(SDLK_UP));
+    runFrames(host, 1);
+    pad.setButton(SDL_CONTROLLER_BUTTON_A, true);
+    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
+    runFrames(host, 1);
+    push(key(SDLK_SPACE, KMOD_NONE, SDL_KEYUP));
+    push(key(SDLK_w, KMOD_NONE, SDL_KEYUP));
+    push(key(SDLK_UP, KMOD_NONE, SDL_KEYUP));
+    runFrames(host, 1);
+    pad.setButton(SDL_CONTROLLER_BUTTON_A, false);
+    runFrames(host, 1);
+    EXPECT_EQ(phases(), "began ");
+    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    runFrames(host, 1);
+    EXPECT_EQ(phases(), "ended ");
+    EXPECT_EQ(focusedName(host, items), "none") << "no focus while a level plays";
+
+    // Paused, the same keys and the stick move a focus instead.
+    layer->fingerPlays = false;
+    pad.setAxis(SDL_CONTROLLER_AXIS_LEFTX, 1);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "pause");
+    EXPECT_EQ(phases(), "");
+}
+
+TEST_F(DesktopHostTest, TheFirstPadConnectedPlaysAndTheNextTakesOverWhenItGoes) {
+    zv::DesktopHost host(core, surface, {});
+    auto items = addMenu({{"left", {200, 240}}, {"right", {600, 240}}});
+    zv::VirtualPad first, second;
+    std::string error;
+    ASSERT_TRUE(first.connect(&error)) << error;
+    ASSERT_TRUE(second.connect(&error)) << error;
+    runFrames(host, 1);
+    ASSERT_TRUE(host.pad().isConnected());
+    second.setButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "none") << "only the first pad plays";
+    first.setButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "right");
+
+    first.disconnect();
+    runFrames(host, 1);
+    ASSERT_TRUE(host.pad().isConnected()) << "the second pad took over";
+    second.setButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    second.setButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "left");
+    second.disconnect();
+    runFrames(host, 1);
+    EXPECT_FALSE(host.pad().isConnected());
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ DesktopHost::DesktopHost(HostCore& core, GLSurface& surface, const Options& opti
           began ? core_.touchesBegan({p}) : core_.touchesEnded({p});
       }) {
     keys_.setRingImage(options_.focusRing);
+    // A headless run has no window with the keyboard focus, without which SDL
+    // drops a pad's input; a window's pad plays only while it has the focus.
+    if (options_.headless) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
 }
 
 void DesktopHost::enterBackground() {

@@ -63,6 +63,9 @@ void VirtualPad::setButton(int button, bool down) {
 void VirtualPad::setAxis(int axis, float value) {
     if (!joystick_) return;
     value = std::clamp(value, -1.0f, 1.0f);
+    // A trigger's raw range is the whole axis, which SDL maps onto 0..1.
+    bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    if (trigger) value = 2 * std::max(value, 0.0f) - 1;
     auto raw = Sint16(value < 0 ? value * 32768.0f : value * 32767.0f);
     SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), axis, raw);
 }

@@ -22,7 +22,7 @@ public:
     bool isConnected() const { return joystick_ != nullptr; }
     /// A button (SDL_GameControllerButton) down or up.
     void setButton(int button, bool down);
-    /// An axis (SDL_GameControllerAxis), -1..1 (a trigger 0..1).
+    /// An axis (SDL_GameControllerAxis), -1..1 (a trigger 0..1, released at 0).
     void setAxis(int axis, float value);
 
 private:
