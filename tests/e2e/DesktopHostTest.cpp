@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -436,23 +437,36 @@ TEST_F(DesktopHostTest, InALevelBeingPlayedThePressKeysAndButtonsHoldOneFinger) 
         layer->log.clear();
         return out;
     };
-    // Held together, Space, W, Up, A and the trigger are one finger, lifted with the last.
-    push(key(SDLK_SPACE));
-    push(key(SDLK_w));
-    push(key(SDLK_UP));
+    struct Source {
+        const char* name;
+        std::function<void(bool down)> set;
+    };
+    auto keyboard = [&](SDL_Keycode k) {
+        return [this, k](bool down) { push(key(k, KMOD_NONE, down ? SDL_KEYDOWN : SDL_KEYUP)); };
+    };
+    const Source sources[] = {
+        {"Space", keyboard(SDLK_SPACE)},
+        {"W", keyboard(SDLK_w)},
+        {"Up", keyboard(SDLK_UP)},
+        {"A", [&](bool down) { pad.setButton(SDL_CONTROLLER_BUTTON_A, down); }},
+        {"right trigger", [&](bool down) { pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 1.0f : 0.0f); }},
+    };
+    for (const Source& source : sources) {
+        source.set(true);
+        runFrames(host, 2);
+        EXPECT_EQ(phases(), "began ") << source.name << " held dives";
+        source.set(false);
+        runFrames(host, 1);
+        EXPECT_EQ(phases(), "ended ") << source.name << " released flies";
+    }
+    // Held together they are one finger, lifted with the last.
+    for (const Source& source : sources) source.set(true);
     runFrames(host, 1);
-    pad.setButton(SDL_CONTROLLER_BUTTON_A, true);
-    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
-    runFrames(host, 1);
-    push(key(SDLK_SPACE, KMOD_NONE, SDL_KEYUP));
-    push(key(SDLK_w, KMOD_NONE, SDL_KEYUP));
-    push(key(SDLK_UP, KMOD_NONE, SDL_KEYUP));
-    runFrames(host, 1);
-    pad.setButton(SDL_CONTROLLER_BUTTON_A, false);
-    runFrames(host, 1);
-    EXPECT_EQ(phases(), "began ");
-    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
-    runFrames(host, 1);
+    for (const Source& source : sources) {
+        EXPECT_EQ(phases(), &source == sources ? "began " : "") << source.name;
+        source.set(false);
+        runFrames(host, 1);
+    }
     EXPECT_EQ(phases(), "ended ");
     EXPECT_EQ(focusedName(host, items), "none") << "no focus while a level plays";
 
