@@ -13,6 +13,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/desktop/InputNames.h"
 
 namespace {
 
@@ -134,6 +135,16 @@ TEST(ScriptParse, ErrorsNameTheFileTheLineAndTheReason) {
         {"quit now\n", "too many arguments"},
         {std::string("wait 1\nwait 2\0junk\n", 19), "s.txt:2: a NUL byte at column 7"},
         {std::string("# a\0b\n", 6), "s.txt:1: a NUL byte at column 4"},
+        {"key\n", "too few arguments: expected \"key NAME or key down|up NAME\""},
+        {"key down up space\n", "too many arguments"},
+        {"key hold space\n", "\"hold\" is not down or up"},
+        {"key tab\n", "no key \"tab\" (known: space, w, up, down, left, right, enter, escape, p, backspace, f11)"},
+        {"pad\n", "too few arguments: expected \"pad connect|disconnect"},
+        {"pad x\n", "no pad button \"x\" (known: a, b, start, up, down, left, right)"},
+        {"pad connect now\n", "too many arguments: expected \"pad connect\""},
+        {"pad down\n", "too few arguments: expected \"pad down|up BUTTON\""},
+        {"pad axis rightx 1\n", "no pad axis \"rightx\" (known: leftx, lefty, righttrigger)"},
+        {"pad axis leftx 1.5\n", "\"1.5\" is not an axis value from -1 to 1"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -298,6 +309,22 @@ TEST(ScriptRun, WaitsCountFramesOrSecondsAndATapLiftsOneFrameLater) {
     Recorder r;
     EXPECT_EQ(play("back\nwait 3\nback\nwait 0.5s\ntap 1 2\nback\nwait 0\ndump\n", r), ScriptRunner::Status::Finished);
     EXPECT_EQ(r.log, (std::vector<std::string>{"0 back", "3 back", "33 down 0", "34 up 0", "34 back", "34 dump"}));
+}
+
+TEST(ScriptRun, KeysAndPadButtonsPressedByNameLiftOneFrameLater) {
+    Recorder r;
+    EXPECT_EQ(play("key space\nkey down escape\nkey up escape\npad connect\npad a\npad down start\n"
+                   "pad axis righttrigger 0.5\npad disconnect\n",
+                   r),
+              ScriptRunner::Status::Finished);
+    namespace names = zv::input_names;
+    const std::string space = std::to_string(names::keyCode("space")), escape = std::to_string(names::keyCode("escape"));
+    const std::string a = std::to_string(names::padButton("a")), start = std::to_string(names::padButton("start"));
+    EXPECT_EQ(r.log, (std::vector<std::string>{"0 key " + space + " down", "1 key " + space + " up",
+                                               "1 key " + escape + " down", "1 key " + escape + " up", "1 pad connect",
+                                               "1 pad " + a + " down", "2 pad " + a + " up", "2 pad " + start + " down",
+                                               "2 axis " + std::to_string(names::padAxis("righttrigger")) + " 0.500000",
+                                               "2 pad disconnect"}));
 }
 
 TEST(ScriptRun, QuitStopsAndARuntimeFailureNamesTheLine) {
