@@ -140,7 +140,7 @@ TEST(ScriptParse, ErrorsNameTheFileTheLineAndTheReason) {
         {"key hold space\n", "\"hold\" is not down or up"},
         {"key tab\n", "no key \"tab\" (known: space, w, up, down, left, right, enter, escape, p, backspace, f11)"},
         {"pad\n", "too few arguments: expected \"pad connect|disconnect"},
-        {"pad x\n", "no pad button \"x\" (known: a, b, start, up, down, left, right)"},
+        {"pad x\n", "no pad button \"x\" (known: a, b, start, dpup, dpdown, dpleft, dpright)"},
         {"pad connect now\n", "too many arguments: expected \"pad connect\""},
         {"pad down\n", "too few arguments: expected \"pad down|up BUTTON\""},
         {"pad axis rightx 1\n", "no pad axis \"rightx\" (known: leftx, lefty, righttrigger)"},

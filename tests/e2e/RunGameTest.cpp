@@ -157,6 +157,45 @@ TEST_F(RunGame, BackKeyOnHomeEndsTheRun) {
     EXPECT_EQ(find(t, {"\"type\":\"dump\""}), -1) << "the run stops when the game ends";
 }
 
+TEST_F(RunGame, EscapeAndPadBCloseViewsAndPauseALevelBeforeTheyAreTheBackKey) {
+    Outcome r = game(
+        // The credits, then the badges: closed by Escape and by the pad's B.
+        "wait 1s\ntap 657 444\nwait 1s\nkey escape\nwait 1s\n"
+        "tap 238 65\nwait 10\npad connect\nwait 1\npad b\nwait 1s\n"
+        // The level select and back; again, and its level by the arrows and Enter.
+        "tap 705 255\nwait 1.5s\nkey escape\nwait 1.5s\n"
+        "tap 705 255\nwait 1.5s\nkey right\nkey left\nkey enter\nwait 1s\n"
+        // Away with the story; past the level-start run, Escape pauses and Start resumes.
+        "key space\nwait 15s\nkey escape\nwait 1s\npad start\nwait 1s\n"
+        // Home by the back key; there Escape has nothing to close: the game ends.
+        "key backspace\nwait 2s\nkey escape\nwait 2s\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> t = trace();
+    auto scene = [](const char* name) { return "\"class\":\"" + std::string(name) + "\",\"transition\""; };
+    int credits = find(t, {"\"command\":\"key escape\""});
+    int badges = find(t, {"\"command\":\"pad b\""}, credits);
+    int levels = find(t, {"\"type\":\"scene\"", scene("LevelMenu")}, badges);
+    int home = find(t, {"\"type\":\"scene\"", scene("HomeLayer")}, levels);
+    int level = find(t, {"\"type\":\"scene\"", scene("GameLayer")}, home);
+    int pause = find(t, {"\"method\":\"ChartBoostLoadMore\""}, level);
+    int resume = find(t, {"\"command\":\"pad start\""}, pause);
+    int back = find(t, {"\"type\":\"scene\"", scene("HomeLayer")}, resume);
+    int end = find(t, {"\"type\":\"director\"", "\"op\":\"end\""}, back);
+    ASSERT_GE(end, 0) << joined(t);
+    // Each close is a tap on the view's BACK item, and no back key: the game stays on.
+    for (int from : {credits, badges})
+        EXPECT_EQ(find(t, {"\"type\":\"touch\"", "\"id\":-1"}, from), from + 1) << joined(t);
+    EXPECT_EQ(find(t, {"\"type\":\"key\"", "\"key\":\"back\""}), find(t, {"\"command\":\"key backspace\""}) + 1)
+        << "Backspace is the first back key of the run";
+    EXPECT_EQ(find(t, {"\"type\":\"dump\""}), -1) << "the last Escape ended the game";
+    int paused = find(t, {"\"type\":\"director\"", "\"op\":\"pause\""}, pause);
+    int resumed = find(t, {"\"type\":\"director\"", "\"op\":\"resume\""}, resume);
+    EXPECT_GT(paused, pause) << joined(t);
+    EXPECT_LT(paused, resume) << joined(t);
+    EXPECT_GT(resumed, resume) << "Start resumed" << joined(t);
+    EXPECT_LT(resumed, back) << joined(t);
+}
+
 TEST_F(RunGame, BackgroundForegroundAndANewSurface) {
     Outcome r = game("wait 2\nbackground\nwait 10\nforeground\nwait 1s\nsurface 1280 720\nwait 2\n"
                  "screenshot " + dir + "/shot.png\ndump\nquit\n");

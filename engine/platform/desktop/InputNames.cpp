@@ -32,10 +32,10 @@ const std::pair<const char*, int> kButtons[] = {
     {"a", SDL_CONTROLLER_BUTTON_A},
     {"b", SDL_CONTROLLER_BUTTON_B},
     {"start", SDL_CONTROLLER_BUTTON_START},
-    {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
-    {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
-    {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
-    {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {"dpup", SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {"dpdown", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {"dpleft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"dpright", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
 };
 
 const std::pair<const char*, int> kAxes[] = {
