@@ -281,7 +281,8 @@ TEST_F(RealWindow, APlayerGoesThroughTheScreensAndTheNextStartOpensAtTheSameSize
     int paused = waitForEvent("bridge", "method", "ChartBoostLoadMore", released);
     ASSERT_GE(paused, 0) << summary(readTrace(tracePath()));
 
-    ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
+    // Escape would press the pause item again (resume); Backspace is the back key.
+    ASSERT_EQ(xdotool({"key", "--window", window, "BackSpace"}).status, 0);
     int back = waitForEvent("key", "key", "back", released);
     int homeAgain = waitForEvent("scene", "class", "HomeLayer", released);
     ASSERT_GE(back, 0) << summary(readTrace(tracePath()));
