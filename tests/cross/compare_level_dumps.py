@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The arm64 game under emulation against this machine's build: for a table
 of seeds and levels, both play the same script into the level in the fast
-mode, and their node trees must match node for node: the same classes,
+mode on the same asset tree, and their node trees must match node for node: the same classes,
 frames, texts and children, and the same positions, sizes and rotations as
 printed. The bodies Box2D moves (the level-start ball's flag and the car)
 may differ by float rounding: their own arm64 build contracts multiply-adds."""
@@ -75,17 +75,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--emulator", required=True)
     parser.add_argument("--arm64", required=True, help="the cross-built zoomvale")
-    parser.add_argument("--arm64-assets", required=True)
     parser.add_argument("--native", required=True, help="this machine's zoomvale")
-    parser.add_argument("--native-assets", required=True)
+    parser.add_argument("--assets", required=True, help="the asset tree both play on")
     parser.add_argument("--script", required=True)
     args = parser.parse_args()
     failed = False
     with tempfile.TemporaryDirectory() as workdir:
         for seed, level, why in CASES:
             name = f"seed{seed}-level{level}"
-            native = run_game([args.native], args.native_assets, args.script, seed, level, workdir, name + "-native")
-            emulated = run_game([args.emulator, args.arm64], args.arm64_assets, args.script, seed, level, workdir,
+            native = run_game([args.native], args.assets, args.script, seed, level, workdir, name + "-native")
+            emulated = run_game([args.emulator, args.arm64], args.assets, args.script, seed, level, workdir,
                                 name + "-arm64")
             differences, moved = [], []
             compare(native, emulated, "", differences, moved)
