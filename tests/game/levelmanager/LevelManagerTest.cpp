@@ -362,6 +362,40 @@ TEST_F(LevelManagerTest, TwoCopiesOnOneDataDirectoryEndWithWhatBothEarned) {
               "Launched|2\nLevel0|3\nLevel29|3\nLevelsCleared|30\nPromotion|6\n");
 }
 
+TEST_F(LevelManagerTest, TwoCopiesStartedTogetherCountTwoLaunches) {
+    // Both read the store before either counts its launch.
+    int go[2][2], ready[2], report[2];
+    ASSERT_EQ(::pipe(go[0]) | ::pipe(go[1]) | ::pipe(ready) | ::pipe(report), 0);
+    const std::string dir = dir_.string();
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < 2; ++copy)
+        copies.push_back(forkCopy(go[copy], report, [&] {
+            KeyValueStore::shared().open(dir);
+            LevelManager* m = LevelManager::sharedLevelManager();
+            if (::write(ready[1], "r", 1) != 1) ::_exit(7);
+            char c;
+            if (::read(go[copy][0], &c, 1) != 1) ::_exit(5);  // the second go
+            return std::to_string(m->getLaunchValue());
+        }));
+    // Each copy waits for its first go, reads the store, says it is ready, then waits for its second.
+    char c;
+    for (int copy = 0; copy < 2; ++copy) {
+        ASSERT_EQ(::write(go[copy][1], "g", 1), 1);
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    }
+    ASSERT_EQ(::write(go[0][1], "g", 1), 1);
+    EXPECT_EQ(readLine(report[0]), "1");
+    ASSERT_EQ(::write(go[1][1], "g", 1), 1);
+    EXPECT_EQ(readLine(report[0]), "2");
+    for (pid_t pid : copies) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    for (int fd : {go[0][0], go[0][1], go[1][0], go[1][1], ready[0], ready[1], report[0], report[1]}) ::close(fd);
+    EXPECT_EQ(stored("Launched"), "2");
+}
+
 TEST_F(LevelManagerTest, ABadgeCountsOnFromTheCountShownAndNeverLowersTheStoredOne) {
     seed("Promotion", -100);
     LevelManager* m = launch();
