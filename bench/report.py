@@ -38,13 +38,12 @@ class Figure:
     unit: str
     anchor_label: str = ""
     anchor: Optional[tuple] = None  # (benchmark name, metric), or None
-    fixed_anchor: Optional[float] = None  # a constant to compare with, when nothing measured fits
     target: Optional[tuple] = None  # ("<=" or ">=", value) in the figure's unit
+    ratio_target: Optional[float] = None  # the figure at most this many times its anchor
 
 
 LEVEL_KINDS = [(5, "day"), (3, "day, rain"), (7, "night"), (29, "night, rain")]
 ASSET_SETS = ["iphone", "ipad", "ipadhd", "HD"]
-TODAYS_DRAW_CALLS = 9
 
 
 def figures():
@@ -70,9 +69,20 @@ def figures():
                            (f"BM_FullFrameHeadless/{level}", "cpu"), "us", "empty frame (clear, read-back)",
                            ("BM_EmptyFrame", "cpu"), target=("<=", 250) if level == 29 else None))
     for level, kind in LEVEL_KINDS:
+        rows.append(Figure(f"render-thread CPU a gameplay frame, level {level} ({kind})",
+                           (f"BM_FullFrameHeadless/{level}", "cpu"), "us",
+                           "same frame's draw calls from pre-built buffers", (f"BM_FullFrameFloor/{level}", "cpu"),
+                           ratio_target=1.2))
+    for level, kind in LEVEL_KINDS:
+        # The fewest calls that frame could take: its runs of one texture,
+        # program and blend function in draw order, counted as it is drawn.
         rows.append(Figure(f"draw calls a gameplay frame, level {level} ({kind})",
-                           (f"BM_FullFrameHeadless/{level}", "draw_calls"), "", "before this work",
-                           fixed_anchor=TODAYS_DRAW_CALLS, target=("<=", TODAYS_DRAW_CALLS)))
+                           (f"BM_FullFrameHeadless/{level}", "draw_calls"), "", "its texture/program/blend runs",
+                           (f"BM_FullFrameHeadless/{level}", "fewest_draw_calls"), ratio_target=1.0))
+    for level, kind in LEVEL_KINDS:
+        rows.append(Figure(f"overdraw a gameplay frame, level {level} ({kind})",
+                           (f"BM_FullFrameHeadless/{level}", "overdraw"), "screens", "of it blended",
+                           (f"BM_FullFrameHeadless/{level}", "blended_overdraw")))
     for level, kind in LEVEL_KINDS:
         rows.append(Figure(f"game update alone, level {level} ({kind})", (f"BM_GameLayerUpdate/{level}", "cpu"), "us",
                            "full frame's CPU", (f"BM_FullFrameHeadless/{level}", "cpu")))
@@ -83,11 +93,11 @@ def figures():
                "game update, level 29", ("BM_GameLayerUpdate/29", "cpu")),
         Figure("autoplay driver, one simulated second", ("BM_DriverPerSimulatedSecond", "cpu"), "ms"),
         Figure("5,000 sprites: engine CPU a frame", ("BM_SpriteBatch/5000", "cpu"), "ms",
-               "SDL_Renderer", ("BM_SdlRenderer/5000", "cpu")),
+               "SDL_Renderer", ("BM_SdlRenderer/5000", "cpu"), ratio_target=0.5),
         Figure("5,000 sprites: engine wall time a frame", ("BM_SpriteBatch/5000", "real"), "ms",
                "SDL_Renderer", ("BM_SdlRenderer/5000", "real")),
         Figure("5,000 sprites: engine CPU a frame", ("BM_SpriteBatch/5000", "cpu"), "ms",
-               "one pre-built vertex buffer", ("BM_OneVertexBuffer/5000", "cpu")),
+               "one pre-built vertex buffer", ("BM_OneVertexBuffer/5000", "cpu"), ratio_target=1.15),
         Figure("5,000 sprites: engine wall time a frame", ("BM_SpriteBatch/5000", "real"), "ms",
                "one pre-built vertex buffer", ("BM_OneVertexBuffer/5000", "real")),
         Figure("500 sprites: engine CPU a frame", ("BM_SpriteBatch/500", "cpu"), "ms",
@@ -189,8 +199,6 @@ def build_rows(results, spreads, errors):
         if fig.anchor:
             anchor_run = results.get(fig.anchor[0])
             anchor = metric(anchor_run, fig.anchor[1], fig.unit) if anchor_run else None
-        elif fig.fixed_anchor is not None:
-            anchor = fig.fixed_anchor
         ratio = value / anchor if value is not None and anchor not in (None, 0) and value >= 0 else None
         status = ""
         if value is None or value < 0:
@@ -199,6 +207,9 @@ def build_rows(results, spreads, errors):
             op, limit = fig.target
             met = value <= limit if op == "<=" else value >= limit
             status = ("met" if met else "MISSED") + f" ({op} {limit:,} {fig.unit})".replace(" )", ")")
+        elif fig.ratio_target is not None and ratio is not None:
+            met = ratio <= fig.ratio_target + 1e-9
+            status = ("met" if met else "MISSED") + f" (ratio <= {fig.ratio_target:g})"
         rows.append({"figure": fig.label, "value": value, "unit": fig.unit, "spread_percent": spread_of(spreads, bench, what),
                      "anchor": fig.anchor_label or None,
                      "anchor_value": anchor, "ratio": ratio, "target": status or None,

@@ -34,6 +34,7 @@
 #include "engine/nodes/Scene.h"
 #include "bench/support/HeadlessSurface.h"
 #include "engine/platform/desktop/GLSurface.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
@@ -153,6 +154,14 @@ void levelKinds(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_GameLayerUpdate)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
 
 #if ZV_BENCH_HEADLESS_FRAME
+/// One more frame of the running scene, with every draw call recorded.
+void captureFrame(Renderer& renderer, FrameCapture& capture) {
+    renderer.setCapture(&capture);
+    Director::shared().mainLoop(kFrame);
+    renderer.setCapture(nullptr);
+    AutoreleasePool::shared().drain();
+}
+
 // One full headless frame: the director's tick (update, timer, actions) and
 // the drawing of the whole scene, without the buffer swap.
 void BM_FullFrameHeadless(benchmark::State& state) {
@@ -183,12 +192,44 @@ void BM_FullFrameHeadless(benchmark::State& state) {
     }
     reportPercentiles(state, micros);
     state.counters["draw_calls"] = renderer.drawCallsLastFrame();
+    state.counters["fewest_draw_calls"] = renderer.fewestDrawCallsLastFrame();
     state.counters["quads"] = renderer.quadsLastFrame();
+    FrameCapture capture;
+    captureFrame(renderer, capture);
+    state.counters["overdraw"] = capture.overdraw();
+    state.counters["blended_overdraw"] = capture.blendedOverdraw();
     Director::shared().purge();
     Director::shared().setRenderer(nullptr);
     AudioEngine::shared().stopAllEffects();
 }
 BENCHMARK(BM_FullFrameHeadless)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
+
+// The floor of a gameplay frame's drawing: the same frame's draw calls,
+// captured once, drawn again from one pre-built buffer each with the same
+// state changes, and nothing else (no update, no visit, no batching).
+void BM_FullFrameFloor(benchmark::State& state) {
+    setUp();
+    GLSurface surface;
+    if (!bench::openHeadlessSurface(surface, state)) return;
+    Renderer renderer;
+    Director::shared().setRenderer(&renderer);
+    startRunning(static_cast<int>(state.range(0)));
+    FrameCapture capture;
+    captureFrame(renderer, capture);
+    capture.upload();
+    unsigned char pixel[4];
+    for (auto _ : state) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        capture.replay();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+    state.counters["draw_calls"] = capture.drawCalls();
+    Director::shared().purge();
+    Director::shared().setRenderer(nullptr);
+    AudioEngine::shared().stopAllEffects();
+}
+BENCHMARK(BM_FullFrameFloor)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
 
 // The floor any frame pays on this GL driver: a clear and the one-pixel
 // read-back, nothing drawn.

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/base/EngineConfig.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Image.h"
@@ -87,7 +88,7 @@ void Renderer::ensureGLObjects() {
 void Renderer::beginFrame() {
     queued_ = 0;
     runTexture_.reset();
-    drawCalls_ = quads_ = 0;
+    drawCalls_ = quads_ = stateRuns_ = 0;
     if (!gl::hasCurrentContext()) return;
     ensureGLObjects();
     const View& screen = View::shared();
@@ -108,6 +109,14 @@ void Renderer::endFrame() {
     flush();
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
+    lastStateRuns_ = stateRuns_;
+}
+
+void Renderer::noteState(const Texture2D* texture, const GLProgram* program, BlendFunc blend) {
+    if (stateRuns_ == 0 || texture != lastTexture_ || program != lastProgram_ || blend != lastBlend_) ++stateRuns_;
+    lastTexture_ = texture;
+    lastProgram_ = program;
+    lastBlend_ = blend;
 }
 
 void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program) {
@@ -153,11 +162,16 @@ void Renderer::flush() {
     gl::bindElementBuffer(0);
     ++drawCalls_;
     quads_ += count;
+    noteState(runTexture_.get(), runProgram_, runBlend_);
+    if (capture_) capture_->addQuads(quadsQueued_.data(), count, runTexture_.get(), runProgram_, runBlend_);
 }
 
 void Renderer::countDrawCall(int quads) {
     ++drawCalls_;
     quads_ += quads;
+    // Its state is not known here: a run of its own that nothing joins.
+    ++stateRuns_;
+    lastProgram_ = nullptr;
 }
 
 void Renderer::drawVertexArrays(const std::string& programName, const AffineTransform& nodeToWorld, unsigned mode,
@@ -176,7 +190,9 @@ void Renderer::drawVertexArrays(const std::string& programName, const AffineTran
     glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
     if (texCoords) glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
     glDrawArrays(mode, 0, count);
-    countDrawCall();
+    ++drawCalls_;
+    noteState(texture, program, blend);
+    if (capture_) capture_->addArrays(program, nodeToWorld, mode, positions, texCoords, count, texture, color, blend);
 }
 
 Texture2D* Renderer::whiteTexture() {

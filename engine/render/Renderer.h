@@ -11,6 +11,7 @@
 
 namespace zv {
 
+class FrameCapture;
 class GLProgram;
 class Texture2D;
 
@@ -70,6 +71,13 @@ public:
     /// Draw calls and quads of the frame in progress (queued quads not yet counted).
     int drawCallsThisFrame() const { return drawCalls_; }
     int quadsThisFrame() const { return quads_; }
+    /// The fewest draw calls the last finished frame could have taken: its
+    /// runs of one texture, program and blend function in draw order.
+    int fewestDrawCallsLastFrame() const { return lastStateRuns_; }
+
+    /// From now on every draw call is also recorded into `capture` (null:
+    /// no longer). It must outlive its use here.
+    void setCapture(FrameCapture* capture) { capture_ = capture; }
 
     /// Queues one quad in world points with `texture` (null: plain colour),
     /// `blend` and `program` (null: "ShaderPositionTextureColor"); it joins
@@ -102,6 +110,8 @@ public:
 private:
     void ensureGLObjects();
     void releaseGLObjects();
+    // A draw call with this state; counts a new run when it differs from the last.
+    void noteState(const Texture2D* texture, const GLProgram* program, BlendFunc blend);
 
     std::vector<Quad> quadsQueued_;
     int queued_ = 0;
@@ -115,6 +125,12 @@ private:
     int quads_ = 0;
     int lastDrawCalls_ = 0;
     int lastQuads_ = 0;
+    int stateRuns_ = 0;
+    int lastStateRuns_ = 0;
+    const Texture2D* lastTexture_ = nullptr;
+    const GLProgram* lastProgram_ = nullptr;
+    BlendFunc lastBlend_ = BlendFunc::alphaNonPremultiplied();
+    FrameCapture* capture_ = nullptr;
 };
 
 }  // namespace zv

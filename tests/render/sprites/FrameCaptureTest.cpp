@@ -1,0 +1,189 @@
+// A frame's draw calls recorded as they are made: drawn again from their
+// own buffers they give the same picture, and their geometry gives the
+// frame's overdraw; the renderer counts the fewest calls the frame needed.
+#include <functional>
+#include <vector>
+
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLState.h"
+#include "engine/render/ShaderCache.h"
+#include "tests/render/support/RenderTestSupport.h"
+
+namespace zv::test {
+namespace {
+
+/// A 100 x 50 point strip through drawVertexArrays, or by hand as
+/// Renderer.h describes (a draw call whose state the renderer cannot see).
+class Strip : public Node {
+public:
+    Strip(Texture2D* texture, bool byHand) : texture_(texture), byHand_(byHand) {}
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override {
+        static const float positions[] = {0, 0, 100, 0, 0, 50, 100, 50};
+        static const float texCoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
+        if (!byHand_) {
+            renderer.drawVertexArrays(kShaderPositionTexture, nodeToWorld, GL_TRIANGLE_STRIP, positions, texCoords, 4,
+                                      texture_.get());
+            return;
+        }
+        renderer.flush();
+        GLProgram* p = ShaderCache::shared().program(kShaderPositionTexture);
+        p->setMVP(nodeToWorld);
+        texture_->bind();
+        gl::blendFunc(BlendFunc::alphaNonPremultiplied());
+        gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagTexCoords);
+        glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
+        glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        renderer.countDrawCall();
+    }
+
+private:
+    RefPtr<Texture2D> texture_;
+    bool byHand_;
+};
+
+/// A yellow triangle in the plain colour program.
+class Shape : public Node {
+public:
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override {
+        static const float corners[] = {0, 0, 60, 0, 0, 60};
+        renderer.drawVertexArrays(kShaderPositionUColor, nodeToWorld, GL_TRIANGLES, corners, nullptr, 3, nullptr,
+                                  {1, 1, 0, 1});
+    }
+};
+
+class FrameCaptureTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        writeAsset("red.png", solidImage(20, 20, {255, 0, 0, 255}));
+        writeAsset("glass.png", solidImage(20, 20, {0, 255, 0, 128}));
+        writeAsset("wide.png", solidImage(400, 480, {0, 0, 255, 255}));
+    }
+    template <typename T, typename... Args>
+    static T* add(Scene* scene, float x, float y, Args&&... args) {
+        T* node = new T(std::forward<Args>(args)...);
+        node->setPosition(x, y);
+        scene->addChild(node);
+        node->release();
+        return node;
+    }
+    static Sprite* sprite(Scene* scene, const char* file, float x, float y, bool opaque = false) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(x, y);
+        if (opaque) s->setBlendFunc(BlendFunc::disable());
+        scene->addChild(s);
+        return s;
+    }
+    static FrameCapture& capture(FrameCapture& into) {
+        renderer().setCapture(&into);
+        draw();
+        renderer().setCapture(nullptr);
+        return into;
+    }
+};
+
+TEST_F(FrameCaptureTest, ReplayFromItsOwnBuffersDrawsTheSamePicture) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create({40, 40, 90, 255}));
+    Texture2D* red = TextureCache::shared().addImage("red.png");
+    for (int i = 0; i < 3; ++i) sprite(scene, "glass.png", 100.0f + 30 * i, 100);
+    add<Strip>(scene, 300, 100, red, false);
+    add<Shape>(scene, 500, 100);
+    sprite(scene, "red.png", 700, 400);
+    Frame drawn = draw(scene);
+    FrameCapture recorded;
+    capture(recorded);
+    EXPECT_EQ(recorded.drawCalls(), renderer().drawCallsLastFrame());
+
+    recorded.upload();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    recorded.replay();
+    Frame replayed = readFrame();
+    ASSERT_EQ(replayed.image.pixels.size(), drawn.image.pixels.size());
+    EXPECT_TRUE(replayed.image.pixels == drawn.image.pixels);
+    // Things drawn the same way again: the pixels checked are not all background.
+    EXPECT_TRUE(near(replayed.at(700, 400), {255, 0, 0}));
+    EXPECT_TRUE(near(replayed.at(350, 125), {255, 0, 0}));
+    EXPECT_TRUE(near(replayed.at(510, 110), {255, 255, 0}));
+}
+
+TEST_F(FrameCaptureTest, OverdrawIsTheAreaSentInsideTheViewInScreens) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene*)> build;
+        double overdraw, blended;
+    };
+    const std::vector<Case> cases = {
+        {"one full-screen layer", [](Scene* s) { s->addChild(LayerColor::create({9, 9, 9, 255})); }, 1.0, 1.0},
+        {"half a screen, opaque", [](Scene* s) { sprite(s, "wide.png", 200, 240, true); }, 0.5, 0.0},
+        // 400 points wide from 600: only 200 are on the screen.
+        {"half off the right edge", [](Scene* s) { sprite(s, "wide.png", 800, 240); }, 0.25, 0.25},
+        {"a layer under a sprite and a triangle",
+         [](Scene* s) {
+             s->addChild(LayerColor::create({9, 9, 9, 255}));
+             sprite(s, "red.png", 100, 100, true);
+             add<Shape>(s, 100, 100);
+         },
+         1.0 + (400.0 + 1800.0) / (800 * 480), 1.0 + 1800.0 / (800 * 480)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = Scene::create();
+        c.build(scene);
+        draw(scene);
+        FrameCapture recorded;
+        capture(recorded);
+        EXPECT_NEAR(recorded.overdraw(), c.overdraw, 1e-4);
+        EXPECT_NEAR(recorded.blendedOverdraw(), c.blended, 1e-4);
+    }
+}
+
+TEST_F(FrameCaptureTest, FewestDrawCallsCountTheRunsOfOneTextureProgramAndBlend) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene*, Texture2D*)> build;
+        int drawCalls, fewest;
+    };
+    const std::vector<Case> cases = {
+        {"sprites of one texture", [](Scene* s, Texture2D*) {
+             sprite(s, "red.png", 50, 50);
+             sprite(s, "red.png", 90, 50);
+         }, 1, 1},
+        // Each strip is its own call, but nothing between them changes state.
+        {"two strips in a row", [](Scene* s, Texture2D* red) {
+             add<Strip>(s, 100, 100, red, false);
+             add<Strip>(s, 100, 200, red, false);
+         }, 2, 1},
+        {"a strip between sprites", [](Scene* s, Texture2D* red) {
+             sprite(s, "glass.png", 50, 50);
+             add<Strip>(s, 100, 100, red, false);
+             sprite(s, "glass.png", 90, 50);
+         }, 3, 3},
+        {"another blend splits a run", [](Scene* s, Texture2D*) {
+             sprite(s, "red.png", 50, 50);
+             sprite(s, "red.png", 90, 50, true);
+         }, 2, 2},
+        // A hand-made call's state is unknown: it joins nothing.
+        {"two hand-made strips", [](Scene* s, Texture2D* red) {
+             add<Strip>(s, 100, 100, red, true);
+             add<Strip>(s, 100, 200, red, true);
+         }, 2, 2},
+    };
+    Texture2D* red = TextureCache::shared().addImage("red.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = Scene::create();
+        c.build(scene, red);
+        draw(scene);
+        EXPECT_EQ(renderer().drawCallsLastFrame(), c.drawCalls);
+        EXPECT_EQ(renderer().fewestDrawCallsLastFrame(), c.fewest);
+    }
+}
+
+}  // namespace
+}  // namespace zv::test
