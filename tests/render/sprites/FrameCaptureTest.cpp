@@ -100,6 +100,8 @@ TEST_F(FrameCaptureTest, ReplayFromItsOwnBuffersDrawsTheSamePicture) {
     EXPECT_EQ(recorded.drawCalls(), renderer().drawCallsLastFrame());
 
     recorded.upload();
+    // What other drawing left in the programs must not leak into the replay.
+    ShaderCache::shared().program(kShaderPositionUColor)->setUniformColor({0, 0, 1, 1});
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     recorded.replay();
