@@ -75,8 +75,10 @@ void FrameCapture::releaseBuffers() {
     indexBuffer_ = 0;
 }
 
-void FrameCapture::addQuads(const Quad* quads, int count, Texture2D* texture, GLProgram* program, BlendFunc blend) {
+void FrameCapture::addQuads(const Quad* quads, int count, Texture2D* texture, GLProgram* program, BlendFunc blend,
+                            bool blended) {
     Call call;
+    call.blended = blended;
     call.program = program;
     call.texture = texture;
     call.blend = blend;
@@ -96,14 +98,15 @@ void FrameCapture::addQuads(const Quad* quads, int count, Texture2D* texture, GL
             clip.push_back(p.y);
         }
     }
-    addArea(clip.data(), count * 6, GL_TRIANGLES, blend);
+    addArea(clip.data(), count * 6, GL_TRIANGLES, blended);
     calls_.push_back(std::move(call));
 }
 
 void FrameCapture::addArrays(GLProgram* program, const AffineTransform& nodeToWorld, unsigned mode,
                              const float* positions, const float* texCoords, int count, Texture2D* texture,
-                             Color4F color, BlendFunc blend) {
+                             Color4F color, BlendFunc blend, bool blended) {
     Call call;
+    call.blended = blended;
     call.program = program;
     call.texture = texture;
     call.blend = blend;
@@ -123,11 +126,11 @@ void FrameCapture::addArrays(GLProgram* program, const AffineTransform& nodeToWo
         clip.push_back(p.x);
         clip.push_back(p.y);
     }
-    addArea(clip.data(), count, mode, blend);
+    addArea(clip.data(), count, mode, blended);
     calls_.push_back(std::move(call));
 }
 
-void FrameCapture::addArea(const float* xy, int n, unsigned mode, BlendFunc blend) {
+void FrameCapture::addArea(const float* xy, int n, unsigned mode, bool blended) {
     auto at = [xy](int i) { return Point2{xy[2 * i], xy[2 * i + 1]}; };
     double share = 0;
     if (mode == GL_TRIANGLES) {
@@ -139,7 +142,7 @@ void FrameCapture::addArea(const float* xy, int n, unsigned mode, BlendFunc blen
     }
     // Lines and points cover next to nothing.
     coveredScreens_ += share;
-    if (blend != BlendFunc::disable()) blendedScreens_ += share;
+    if (blended) blendedScreens_ += share;
 }
 
 void FrameCapture::upload() {
@@ -187,7 +190,8 @@ void FrameCapture::replay() {
         call.program->setMVP(call.nodeToWorld);
         if (!call.quads) call.program->setUniformColor(call.color);
         if (call.texture) call.texture->bind();
-        gl::blendFunc(call.blend);
+        if (call.blended) gl::blendFunc(call.blend);
+        else gl::disableBlending();
         gl::bindArrayBuffer(call.buffer);
         if (call.quads) {
             gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagColor | gl::kAttribFlagTexCoords);

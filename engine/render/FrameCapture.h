@@ -34,17 +34,18 @@ public:
 
     /// A run of the renderer's quads (in world points, drawn with the
     /// identity transform).
-    void addQuads(const Quad* quads, int count, Texture2D* texture, GLProgram* program, BlendFunc blend);
+    void addQuads(const Quad* quads, int count, Texture2D* texture, GLProgram* program, BlendFunc blend,
+                  bool blended);
     /// A node's own vertex arrays, as Renderer::drawVertexArrays takes them.
     void addArrays(GLProgram* program, const AffineTransform& nodeToWorld, unsigned mode, const float* positions,
-                   const float* texCoords, int count, Texture2D* texture, Color4F color, BlendFunc blend);
+                   const float* texCoords, int count, Texture2D* texture, Color4F color, BlendFunc blend,
+                   bool blended);
 
     int drawCalls() const { return static_cast<int>(calls_.size()); }
     /// Fragments the frame's triangles cover, in screens: 1.0 is every pixel
     /// of the view drawn once.
     double overdraw() const { return coveredScreens_; }
-    /// The part of `overdraw` drawn with blending on (every blend function
-    /// but (GL_ONE, GL_ZERO)).
+    /// The part of `overdraw` drawn with blending on.
     double blendedOverdraw() const { return blendedScreens_; }
 
     /// Builds one GL vertex buffer for each call (and one index buffer for
@@ -59,6 +60,7 @@ private:
         GLProgram* program = nullptr;
         RefPtr<Texture2D> texture;
         BlendFunc blend = BlendFunc::alphaNonPremultiplied();
+        bool blended = true;
         AffineTransform nodeToWorld;
         Color4F color;
         unsigned mode = 0;
@@ -69,7 +71,7 @@ private:
         std::vector<Quad> quadData;
         unsigned buffer = 0;
     };
-    void addArea(const float* clipXY, int vertexCount, unsigned mode, BlendFunc blend);
+    void addArea(const float* clipXY, int vertexCount, unsigned mode, bool blended);
     void releaseBuffers();
 
     std::vector<Call> calls_;

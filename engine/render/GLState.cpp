@@ -17,6 +17,7 @@ struct Cache {
     unsigned texture = kUnknown;
     unsigned blendSrc = kUnknown;
     unsigned blendDst = kUnknown;
+    unsigned blending = kUnknown;
     unsigned arrayBuffer = kUnknown;
     unsigned elementBuffer = kUnknown;
     unsigned attribs = kUnknown;
@@ -61,7 +62,7 @@ void newContext() {
 
 void invalidateStateCache() {
     Cache& c = cache();
-    c.program = c.texture = c.blendSrc = c.blendDst = kUnknown;
+    c.program = c.texture = c.blendSrc = c.blendDst = c.blending = kUnknown;
     c.arrayBuffer = c.elementBuffer = c.attribs = kUnknown;
 }
 
@@ -84,6 +85,7 @@ void setDefaultState() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DITHER);
     glEnable(GL_BLEND);
+    cache().blending = 1;
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -109,10 +111,21 @@ void forgetTexture(unsigned texture) {
 
 void blendFunc(BlendFunc blend) {
     Cache& c = cache();
+    if (c.blending != 1) {
+        c.blending = 1;
+        glEnable(GL_BLEND);
+    }
     if (c.blendSrc == blend.src && c.blendDst == blend.dst) return;
     c.blendSrc = blend.src;
     c.blendDst = blend.dst;
     glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void disableBlending() {
+    Cache& c = cache();
+    if (c.blending == 0) return;
+    c.blending = 0;
+    glDisable(GL_BLEND);
 }
 
 void bindArrayBuffer(unsigned buffer) {

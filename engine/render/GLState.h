@@ -43,7 +43,12 @@ void bindTexture2D(unsigned texture);
 void forgetTexture(unsigned texture);
 /// Cached glBlendFuncSeparate: colour with `blend`, alpha composited "over"
 /// so render textures and screenshots stay opaque.
+/// Turns blending on first when it was off.
 void blendFunc(BlendFunc blend);
+/// Cached glDisable(GL_BLEND), for draws that cover with alpha 1 everywhere:
+/// the same pixels as blending them, without reading the target back.
+/// The next `blendFunc` turns blending on again.
+void disableBlending();
 /// Cached glBindBuffer(GL_ARRAY_BUFFER / GL_ELEMENT_ARRAY_BUFFER).
 void bindArrayBuffer(unsigned buffer);
 void bindElementBuffer(unsigned buffer);

@@ -35,6 +35,14 @@ bool outsideClip(const Quad& quad, const float* m) {
     return left || right || below || above;
 }
 
+// With source alpha 1 these give the source itself, as no blending does.
+bool keepsOpaqueSource(BlendFunc blend) {
+    return blend == BlendFunc::alphaNonPremultiplied() || blend == BlendFunc::alphaPremultiplied() ||
+           blend == BlendFunc::disable();
+}
+
+bool quadIsOpaque(const Quad& q) { return q.bl.a == 255 && q.br.a == 255 && q.tl.a == 255 && q.tr.a == 255; }
+
 GLProgram* defaultProgram() {
     static GLProgram* program = ShaderCache::shared().program(kShaderPositionTextureColor);
     return program;
@@ -131,7 +139,9 @@ void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GL
         if (texture != runTexture_.get()) runTexture_ = texture;
         runProgram_ = program;
         runBlend_ = blend;
+        runOpaque_ = texture->isOpaque() && program == defaultProgram() && keepsOpaqueSource(blend);
     }
+    runOpaque_ = runOpaque_ && quadIsOpaque(quad);
     quadsQueued_[static_cast<size_t>(queued_++)] = quad;
 }
 
@@ -143,7 +153,10 @@ void Renderer::flush() {
     ensureGLObjects();
     runProgram_->setMVP(AffineTransform::identity());
     runTexture_->bind();
-    gl::blendFunc(runBlend_);
+    // An opaque texture at full alpha covers what is below: the target need
+    // not be read back to blend with.
+    if (runOpaque_) gl::disableBlending();
+    else gl::blendFunc(runBlend_);
     gl::bindArrayBuffer(vertexBuffer_);
     // Fresh storage every run, so the driver need not wait for the last draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Quad)) * count, quadsQueued_.data(), GL_STREAM_DRAW);
@@ -163,7 +176,7 @@ void Renderer::flush() {
     ++drawCalls_;
     quads_ += count;
     noteState(runTexture_.get(), runProgram_, runBlend_);
-    if (capture_) capture_->addQuads(quadsQueued_.data(), count, runTexture_.get(), runProgram_, runBlend_);
+    if (capture_) capture_->addQuads(quadsQueued_.data(), count, runTexture_.get(), runProgram_, runBlend_, !runOpaque_);
 }
 
 void Renderer::countDrawCall(int quads) {
@@ -183,7 +196,11 @@ void Renderer::drawVertexArrays(const std::string& programName, const AffineTran
     program->setMVP(nodeToWorld);
     program->setUniformColor(color);
     if (texture) texture->bind();
-    gl::blendFunc(blend);
+    bool opaque = keepsOpaqueSource(blend) &&
+                  ((programName == kShaderPositionTexture && texture && texture->isOpaque()) ||
+                   (programName == kShaderPositionUColor && color.a >= 1));
+    if (opaque) gl::disableBlending();
+    else gl::blendFunc(blend);
     unsigned flags = gl::kAttribFlagPosition | (texCoords ? gl::kAttribFlagTexCoords : 0u);
     gl::enableVertexAttribs(flags);
     gl::bindArrayBuffer(0);
@@ -192,15 +209,16 @@ void Renderer::drawVertexArrays(const std::string& programName, const AffineTran
     glDrawArrays(mode, 0, count);
     ++drawCalls_;
     noteState(texture, program, blend);
-    if (capture_) capture_->addArrays(program, nodeToWorld, mode, positions, texCoords, count, texture, color, blend);
+    if (capture_) capture_->addArrays(program, nodeToWorld, mode, positions, texCoords, count, texture, color, blend, !opaque);
 }
 
 Texture2D* Renderer::whiteTexture() {
     static RefPtr<Texture2D> white = [] {
         Image image;
         image.width = image.height = 2;
-        image.hasAlpha = true;
-        image.pixels.assign(16, 255);
+        // No alpha channel: a colour at full opacity then draws as opaque.
+        image.hasAlpha = false;
+        image.pixels.assign(12, 255);
         return RefPtr<Texture2D>(Texture2D::createWithImage(image, 1));
     }();
     return white.get();

@@ -31,7 +31,9 @@ struct Quad {
 
 /// Draws the scene graph with OpenGL ES 2.0. Nodes submit quads during
 /// `visit`; consecutive quads of the same texture, program and blend
-/// function go to GL as one draw call. The director brackets every frame
+/// function go to GL as one draw call. A run that can only cover (an opaque
+/// texture, full alpha, a blend that keeps such a source) is drawn with
+/// blending off: the same pixels, cheaper. The director brackets every frame
 /// with `beginFrame` and `endFrame`. Every GL object it makes is made again
 /// after the context was replaced.
 ///
@@ -118,6 +120,7 @@ private:
     RefPtr<Texture2D> runTexture_;
     GLProgram* runProgram_ = nullptr;
     BlendFunc runBlend_ = BlendFunc::alphaNonPremultiplied();
+    bool runOpaque_ = false;  // drawn without blending: an opaque texture, every quad at full alpha
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned epoch_ = 0;

@@ -50,6 +50,8 @@ public:
     const std::string& path() const { return path_; }
     PixelFormat pixelFormat() const { return format_; }
     bool hasPremultipliedAlpha() const { return premultiplied_; }
+    /// Every texel samples with alpha 1: the format has no alpha channel.
+    bool isOpaque() const { return format_ == PixelFormat::RGB888 || format_ == PixelFormat::RGB565; }
     const TexParams& texParams() const { return params_; }
     /// Memory the texture holds: its pixels in the uploaded format, plus the
     /// decoded pixels it keeps for a reload, in bytes.

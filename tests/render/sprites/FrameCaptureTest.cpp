@@ -61,7 +61,8 @@ protected:
         RenderTest::SetUp();
         writeAsset("red.png", solidImage(20, 20, {255, 0, 0, 255}));
         writeAsset("glass.png", solidImage(20, 20, {0, 255, 0, 128}));
-        writeAsset("wide.png", solidImage(400, 480, {0, 0, 255, 255}));
+        writeAsset("wide.png", solidImage(400, 480, {0, 0, 255, 255}, false));
+        writeAsset("wideglass.png", solidImage(400, 480, {0, 0, 255, 255}));
     }
     template <typename T, typename... Args>
     static T* add(Scene* scene, float x, float y, Args&&... args) {
@@ -114,24 +115,32 @@ TEST_F(FrameCaptureTest, ReplayFromItsOwnBuffersDrawsTheSamePicture) {
     EXPECT_TRUE(near(replayed.at(510, 110), {255, 255, 0}));
 }
 
-TEST_F(FrameCaptureTest, OverdrawIsTheAreaSentInsideTheViewInScreens) {
+// Blending is off only where the result cannot differ: a texture without an
+// alpha channel (or a plain colour) at full opacity.
+TEST_F(FrameCaptureTest, OverdrawIsTheAreaSentInsideTheViewAndBlendedWhereAlphaCanShow) {
     struct Case {
         const char* what;
         std::function<void(Scene*)> build;
         double overdraw, blended;
     };
     const std::vector<Case> cases = {
-        {"one full-screen layer", [](Scene* s) { s->addChild(LayerColor::create({9, 9, 9, 255})); }, 1.0, 1.0},
-        {"half a screen, opaque", [](Scene* s) { sprite(s, "wide.png", 200, 240, true); }, 0.5, 0.0},
+        {"an opaque full-screen layer", [](Scene* s) { s->addChild(LayerColor::create({9, 9, 9, 255})); }, 1.0, 0.0},
+        {"a layer at half opacity", [](Scene* s) { s->addChild(LayerColor::create({9, 9, 9, 128})); }, 1.0, 1.0},
+        {"half a screen without alpha", [](Scene* s) { sprite(s, "wide.png", 200, 240); }, 0.5, 0.0},
+        {"the same faded", [](Scene* s) { sprite(s, "wide.png", 200, 240)->setOpacity(200); }, 0.5, 0.5},
+        {"an alpha channel, even all opaque", [](Scene* s) { sprite(s, "wideglass.png", 200, 240); }, 0.5, 0.5},
+        {"an additive blend", [](Scene* s) {
+             sprite(s, "wide.png", 200, 240)->setBlendFunc({GL_ONE, GL_ONE});
+         }, 0.5, 0.5},
         // 400 points wide from 600: only 200 are on the screen.
-        {"half off the right edge", [](Scene* s) { sprite(s, "wide.png", 800, 240); }, 0.25, 0.25},
+        {"half off the right edge", [](Scene* s) { sprite(s, "wideglass.png", 800, 240); }, 0.25, 0.25},
         {"a layer under a sprite and a triangle",
          [](Scene* s) {
              s->addChild(LayerColor::create({9, 9, 9, 255}));
              sprite(s, "red.png", 100, 100, true);
              add<Shape>(s, 100, 100);
          },
-         1.0 + (400.0 + 1800.0) / (800 * 480), 1.0 + 1800.0 / (800 * 480)},
+         1.0 + (400.0 + 1800.0) / (800 * 480), 400.0 / (800 * 480)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
