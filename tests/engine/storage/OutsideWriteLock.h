@@ -20,7 +20,9 @@ public:
         std::string command = std::string(ZV_SQLITE3) + " -batch '" + file.string() + "' >/dev/null 2>&1";
         tool_ = ::popen(command.c_str(), "w");
         if (!tool_) return;
-        std::fputs("BEGIN IMMEDIATE;\nINSERT OR REPLACE INTO kv VALUES('outside', 1);\n", tool_);
+        // The tool waits for the lock as a person would: without a timeout its BEGIN fails at
+        // once when it meets the probe below, and the lock is never taken.
+        std::fputs(".timeout 10000\nBEGIN IMMEDIATE;\nINSERT OR REPLACE INTO kv VALUES('outside', 1);\n", tool_);
         std::fflush(tool_);
         // Held once another writer is refused.
         for (int i = 0; i < 2000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
