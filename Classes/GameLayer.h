@@ -32,8 +32,8 @@ class terrain;
 ///
 /// Ownership: the layer owns `world` (deleted last), one reference to its
 /// `terrain` and one to its `Hero`; every node it shows is owned by the node
-/// tree. Positions are in window points (800 x 480), physics at 32 points per
-/// metre.
+/// tree. Positions are in window points (the engine's design size,
+/// zv::kDesignWidth x kDesignHeight), physics at physics::kPointsPerMetre.
 class GameLayer : public CustomLayer, public zv::FingerScreen {
 public:
     // Tags of the layer's own children, and of the HUD menu's items.

@@ -11,7 +11,7 @@ class b2Fixture;
 
 /// The player's car: a sprite bound to one dynamic Box2D body (a circle of
 /// radius 10 points, fixed rotation). Velocities are in metres per second,
-/// forces in newtons, positions in `itemBatch` points (32 points per metre).
+/// forces in newtons, positions in `itemBatch` points (physics::kPointsPerMetre to a metre).
 ///
 /// Ownership: the scene allocates it with `new Hero()` (one reference, owned
 /// by the scene: keep it with `zv::RefPtr<Hero>::adopt(new Hero())`), calls

@@ -5,11 +5,13 @@
 // A name or timing only one screen uses stays at the top of that screen's file.
 
 #include "Classes/LevelManager.h"
+#include "engine/render/TextRenderer.h"
 
 namespace screens {
 
-/// The bundled TrueType font, asked for by its file (counts and level numbers).
-inline constexpr const char* kFontFile = "aaaiight.ttf";
+/// The bundled TrueType font, asked for by its file (counts and level numbers):
+/// the file the engine's labels fall back to, which every asset set ships.
+inline constexpr const char* kFontFile = zv::kDefaultFontFile;
 /// A font name that is no file, so labels get the engine's default font
 /// (titles, messages, the credits).
 inline constexpr const char* kDefaultFontName = "aaaiight!";

@@ -31,7 +31,7 @@ using SpriteList = std::vector<zv::RefPtr<zv::Sprite>>;
 ///
 /// The fields are public: the gameplay scene reads `itemBatch`, `endFlag` and
 /// `coinCount` (and decrements `coinCount` when it removes a coin), tests read
-/// the rest. Coordinates are terrain points (32 points per metre).
+/// the rest. Coordinates are terrain points (physics::kPointsPerMetre to a metre).
 class terrain : public zv::Node {
 public:
     static constexpr int kMaxKeyPoints = 1000;

@@ -52,7 +52,6 @@ void LevelPlayer::gatherItems(GameLayer& game, float carX) {
     for (const auto& coin : game.getSkyCoins()) add(coin.get(), LookAheadItem::Kind::Coin, GameLayer::kCoinHitShrink);
 }
 
-float envf(const char* n, float d);
 float LevelPlayer::score(const LookAheadResult& result) {
     return result.end.x * physics::kPointsPerMetre + kCoinWorth * result.coins + kRocketWorth * result.rockets;
 }

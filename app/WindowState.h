@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/EngineConfig.h"
 #include "engine/platform/desktop/GLSurface.h"
 
 /// The window's place, size and full-screen state, kept between starts in
@@ -21,11 +22,11 @@ using Placement = zv::GLSurface::Placement;
 /// The smallest and largest remembered side, in screen pixels.
 constexpr int kMinSide = 160;
 constexpr int kMaxSide = zv::GLSurface::kMaxSide;
-/// The smallest window the player can make: half the 800 x 480 design size,
-/// where the menus still read. Inside the remembered range, so every window
-/// the player leaves comes back.
-constexpr int kMinWindowWidth = 400;
-constexpr int kMinWindowHeight = 240;
+/// The smallest window the player can make: half the design size, where the
+/// menus still read. Inside the remembered range, so every window the player
+/// leaves comes back.
+constexpr int kMinWindowWidth = int(zv::kDesignWidth) / 2;
+constexpr int kMinWindowHeight = int(zv::kDesignHeight) / 2;
 static_assert(kMinWindowWidth >= kMinSide && kMinWindowHeight >= kMinSide, "a window's minimum must be rememberable");
 /// How much of the window must be on one display to count as on screen.
 constexpr int kMinVisible = 64;

@@ -9,6 +9,7 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineConfig.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
 #include "bench/support/HeadlessSurface.h"
@@ -22,8 +23,8 @@ using namespace zv;
 void setUpDirector() {
     Director& d = Director::shared();
     d.purge();
-    d.setFrameSize(800, 480);
-    d.setDesignResolutionSize(800, 480);
+    d.setFrameSize(zv::kDesignWidth, zv::kDesignHeight);
+    d.setDesignResolutionSize(zv::kDesignWidth, zv::kDesignHeight);
 }
 
 void BM_TickWith1000Actions(benchmark::State& state) {
@@ -39,8 +40,8 @@ void BM_TickWith1000Actions(benchmark::State& state) {
     AutoreleasePool::shared().drain();
     Director& d = Director::shared();
     for (auto _ : state) {
-        d.getScheduler().tick(1.0f / 60);
-        d.getActionManager().update(1.0f / 60);
+        d.getScheduler().tick(float(zv::kDefaultAnimationInterval));
+        d.getActionManager().update(float(zv::kDefaultAnimationInterval));
     }
     state.counters["actions"] = static_cast<double>(d.getActionManager().totalRunningActions());
     d.purge();

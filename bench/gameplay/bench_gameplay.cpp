@@ -29,6 +29,7 @@
 #include "bench/support/TouchDriverInput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineConfig.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
@@ -45,7 +46,7 @@ namespace {
 using namespace zv;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = float(zv::kDefaultAnimationInterval);
 
 struct FrameSize {
     const char* name;
@@ -61,8 +62,8 @@ constexpr FrameSize kFrames[] = {
 void setUp() {
     Director& d = Director::shared();
     d.purge();
-    d.setFrameSize(800, 480);
-    d.setDesignResolutionSize(800, 480);
+    d.setFrameSize(zv::kDesignWidth, zv::kDesignHeight);
+    d.setDesignResolutionSize(zv::kDesignWidth, zv::kDesignHeight);
     d.setContentScaleFactor(1);
     SpriteFrameCache& cache = SpriteFrameCache::shared();
     if (cache.spriteFrameByName("car_00.png")) return;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineConfig.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
@@ -42,8 +43,8 @@ namespace {
 
 using namespace zv;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 480;
+constexpr int kWidth = int(zv::kDesignWidth);
+constexpr int kHeight = int(zv::kDesignHeight);
 constexpr int kSpriteSize = 24;  // points = pixels at content scale 1
 constexpr int kAtlasFrames = 4;  // frames along each side of the atlas
 

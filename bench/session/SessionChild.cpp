@@ -13,6 +13,7 @@
 #include "Classes/LevelMenu.h"
 #include "app/Autoplay.h"
 #include "bench/support/TouchDriverInput.h"
+#include "engine/base/EngineConfig.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/desktop/GLSurface.h"
@@ -24,7 +25,7 @@ namespace session {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = float(zv::kDefaultAnimationInterval);
 constexpr int kHomeFramesAtMost = 600;  // the home menu must be built by then
 constexpr int kScreenFrames = 30;       // half a second on each screen after it is up
 constexpr int kLevelFrames = 300;       // five seconds of level 29, rain falling
@@ -114,7 +115,7 @@ private:
 
 int runBare() {
     HeadlessGame game;
-    if (!game.open(800, 480)) return 1;
+    if (!game.open(int(zv::kDesignWidth), int(zv::kDesignHeight))) return 1;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     game.surface().swap();
@@ -127,7 +128,7 @@ int runBare() {
 
 int runStartup(const std::string& assets, const std::string& dataDir) {
     HeadlessGame game;
-    if (!game.open(800, 480)) return 1;
+    if (!game.open(int(zv::kDesignWidth), int(zv::kDesignHeight))) return 1;
     report("surface_ns", static_cast<double>(monotonicNanos()));
     game.launch(assets, dataDir);
     report("launched_ns", static_cast<double>(monotonicNanos()));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/base/EngineConfig.h"
 #include "engine/platform/desktop/GLSurface.h"
 
 namespace zv::bench {
@@ -11,7 +12,7 @@ namespace zv::bench {
 /// Opens `surface` headless (SDL offscreen, EGL on Mesa) at `width` x
 /// `height` pixels without vsync; false, with the benchmark skipped and the
 /// reason given, when there is no GL driver.
-inline bool openHeadlessSurface(GLSurface& surface, benchmark::State& state, int width = 800, int height = 480) {
+inline bool openHeadlessSurface(GLSurface& surface, benchmark::State& state, int width = int(zv::kDesignWidth), int height = int(zv::kDesignHeight)) {
     GLSurface::Options options;
     options.headless = true;
     options.vsync = false;

@@ -19,6 +19,7 @@
 #include "Classes/WorldPhysics.h"
 #include "Classes/terrain.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineConfig.h"
 #include "engine/director/Director.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -38,8 +39,8 @@ constexpr FrameSize kFrames[] = {
 
 void setUp() {
     Director& d = Director::shared();
-    d.setFrameSize(800, 480);
-    d.setDesignResolutionSize(800, 480);
+    d.setFrameSize(zv::kDesignWidth, zv::kDesignHeight);
+    d.setDesignResolutionSize(zv::kDesignWidth, zv::kDesignHeight);
     d.setContentScaleFactor(1);
     for (const FrameSize& f : kFrames)
         if (!SpriteFrameCache::shared().spriteFrameByName(f.name))
