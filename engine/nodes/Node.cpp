@@ -135,13 +135,19 @@ Rect Node::boundingBox() const {
     return nodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    float radians = -rotation_ * static_cast<float>(M_PI) / 180.0f;
+    rotationCos_ = std::cos(radians);
+    rotationSin_ = std::sin(radians);
+}
+
 AffineTransform Node::nodeToParentTransform() const {
     // Scale and rotate (clockwise) about the anchor, which sits at the
     // position. A node that ignores its anchor for positioning (layers,
     // scenes) has its lower left corner at the position, but still scales and
     // turns about its anchor, so a zoomed layer grows from its centre.
-    float radians = -rotation_ * static_cast<float>(M_PI) / 180.0f;
-    float c = std::cos(radians), s = std::sin(radians);
+    float c = rotationCos_, s = rotationSin_;
     Vec2 anchor = getAnchorPointInPoints();
     Vec2 pivot = ignoreAnchor_ ? position_ + anchor : position_;
     AffineTransform t;

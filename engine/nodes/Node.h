@@ -66,7 +66,7 @@ public:
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     /// Rotation in degrees, clockwise.
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees);
     float getRotation() const { return rotation_; }
     /// Anchor in 0..1 of the content size; the point that sits at the position.
     void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
@@ -165,6 +165,9 @@ private:
     float scaleX_ = 1;
     float scaleY_ = 1;
     float rotation_ = 0;
+    // Of the clockwise turn, worked out when it is set: every transform needs them.
+    float rotationCos_ = 1;
+    float rotationSin_ = 0;
     Vec2 anchor_;
     bool ignoreAnchor_ = false;
     Size contentSize_;
