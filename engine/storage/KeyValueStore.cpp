@@ -158,8 +158,22 @@ std::string utcStamp() {
     return buf;
 }
 
+// SQLite quotes the damaged file's own bytes in its messages (a schema name
+// with a flipped byte): those are escaped so the warning stays one readable line.
 std::string shortened(const std::string& text) {
-    return text.size() <= kMaxReasonBytes ? text : text.substr(0, kMaxReasonBytes) + "...";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (out.size() >= kMaxReasonBytes) return out + "...";
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        }
+    }
+    return out;
 }
 
 // How each merge meets the stored value. A stored value that is not an
@@ -290,7 +304,7 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
         return existed ? Connect::Unusable : Connect::Failed;
     };
     auto fail = [&](const char* step) {
-        std::string reason = std::string(step) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        std::string reason = std::string(step) + ": " + shortened(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         if (existed && isCorruption(rc)) return damaged(reason);
         why = reason;
         sqlite3_close(db);

@@ -511,6 +511,27 @@ TEST_F(KeyValueStoreTest, ADamagedButReadableFileGivesUpEveryRowItStillHolds) {
     }
 }
 
+TEST_F(KeyValueStoreTest, TheDamagedFilesOwnBytesInAWarningAreEscaped) {
+    writeStore(file_, fullProgress());
+    std::string bytes = readAll(file_);
+    // The key index's name in the schema, its first byte flipped: SQLite's
+    // message quotes that name.
+    size_t name = bytes.find("sqlite_autoindex_kv_1");
+    ASSERT_NE(name, std::string::npos);
+    bytes[name] = static_cast<char>(bytes[name] ^ 0xff);
+    writeAll(file_, bytes);
+
+    testing::internal::CaptureStderr();
+    KeyValueStore store;
+    store.open(dir_.string());
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(log), 1u) << log;
+    EXPECT_NE(log.find("\\x8cqlite_autoindex_kv_1"), std::string::npos) << log;
+    for (char c : log.substr(0, log.size() - 1)) {
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(static_cast<unsigned char>(c)) << " in " << log;
+    }
+}
+
 TEST_F(KeyValueStoreTest, SalvageReadsPastAnUnreadablePage) {
     std::map<std::string, int> many;
     for (int i = 0; i < 400; ++i) many["key number " + std::to_string(1000 + i) + std::string(40, 'x')] = i;
