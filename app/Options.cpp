@@ -6,10 +6,14 @@
 #include "Classes/LevelManager.h"
 #include "app/MessageText.h"
 #include "app/NumberText.h"
+#include "app/WindowState.h"
 #include "engine/platform/desktop/GLSurface.h"
 
 namespace {
 
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+std::string levelRange() { return "0.." + std::to_string(LevelManager::kTotalLevels - 1); }
 
 bool toSize(const std::string& text, int& w, int& h) {
     size_t x = text.find_first_of("xX");
@@ -27,7 +31,8 @@ bool toSize(const std::string& text, int& w, int& h) {
 std::string usageText() {
     return "usage: zoomvale [options]\n"
            "\n"
-           "  --size WxH       surface size in pixels (default: the last window's, else 800x480)\n"
+           "  --size WxH       surface size in pixels (default: the last window's, else " +
+           sizeText(int(zv::kDesignWidth), int(zv::kDesignHeight)) + ")\n"
            "  --fit MODE       letterbox (the whole picture, a window's default) or crop\n"
            "                   (fill the surface and cut off what overflows, headless default)\n"
            "  --data-dir DIR   where progress is kept (default $XDG_DATA_HOME/zoomvale)\n"
@@ -36,7 +41,7 @@ std::string usageText() {
            "  --no-render      with --headless: frames are not drawn, only screenshots\n"
            "  --frames N       stop after N frames\n"
            "  --seed N         seed lrand48 with N once at start\n"
-           "  --level N        make level index N (0..29) the current level\n"
+           "  --level N        make level index N (" + levelRange() + ") the current level\n"
            "  --script FILE    play the input script FILE (see README.md)\n"
            "  --trace FILE     write the event trace to FILE, one JSON object a line\n"
            "  --stats FILE     write a line per level started: memory and textures\n"
@@ -50,8 +55,9 @@ std::string usageText() {
            "press it; P or Start pauses; Escape or B closes a view or pauses, else goes\n"
            "back; Backspace goes back.\n"
            "\n"
-           "In a window: F11 or Alt+Enter toggles full screen; the window is at least\n"
-           "400x240 and reopens where it was left ($XDG_STATE_HOME/zoomvale/window.ini).\n"
+           "In a window: F11 or Alt+Enter toggles full screen; the window is at least\n" +
+           sizeText(window_state::kMinWindowWidth, window_state::kMinWindowHeight) +
+           " and reopens where it was left ($XDG_STATE_HOME/zoomvale/window.ini).\n"
            "MORE, LIKE and RATE open their pages in the browser or software centre\n"
            "(xdg-open); headless runs open none.\n"
            "\n"
@@ -61,6 +67,7 @@ std::string usageText() {
 
 bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
     using Handler = std::function<bool(const std::string&)>;
+    const std::string levelIndex = "a level index " + levelRange();
     // Options that take a value; each handler says whether the value is good.
     const std::map<std::string, std::pair<const char*, Handler>> valued = {
         {"--size", {"WxH in pixels, e.g. 1280x720", [&](const std::string& v) {
@@ -85,7 +92,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
              o.seeded = readWholeNumber(v, o.seed);
              return o.seeded;
          }}},
-        {"--level", {"a level index 0..29", [&](const std::string& v) {
+        {"--level", {levelIndex.c_str(), [&](const std::string& v) {
              long n = 0;
              if (!readWholeNumber(v, n) || n < 0 || n >= LevelManager::kTotalLevels) return false;
              o.level = int(n);

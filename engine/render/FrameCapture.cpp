@@ -194,14 +194,7 @@ void FrameCapture::replay() {
         else gl::disableBlending();
         gl::bindArrayBuffer(call.buffer);
         if (call.quads) {
-            gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagColor | gl::kAttribFlagTexCoords);
-            const GLsizei stride = sizeof(QuadVertex);
-            glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-            glVertexAttribPointer(gl::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
-            glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+            bindQuadVertexAttribs();
             gl::bindElementBuffer(indexBuffer_);
             glDrawElements(GL_TRIANGLES, call.vertices / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
         } else {

@@ -54,6 +54,17 @@ Renderer::Renderer() : quadsQueued_(kQuadBatchCapacity) {}
 
 Renderer::~Renderer() { releaseGLObjects(); }
 
+void bindQuadVertexAttribs() {
+    gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagColor | gl::kAttribFlagTexCoords);
+    const GLsizei stride = sizeof(QuadVertex);
+    glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(gl::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+    glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+}
+
 void Renderer::releaseGLObjects() {
     // Buffers of a lost context are not ours to delete in the new one.
     if (epoch_ == gl::contextEpoch() && gl::hasCurrentContext()) {
@@ -160,14 +171,7 @@ void Renderer::flush() {
     gl::bindArrayBuffer(vertexBuffer_);
     // Fresh storage every run, so the driver need not wait for the last draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Quad)) * count, quadsQueued_.data(), GL_STREAM_DRAW);
-    gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagColor | gl::kAttribFlagTexCoords);
-    const GLsizei stride = sizeof(QuadVertex);
-    glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-    glVertexAttribPointer(gl::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
-    glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    bindQuadVertexAttribs();
     gl::bindElementBuffer(indexBuffer_);
     glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
     // Nodes drawing their own client-side arrays expect no buffer bound.

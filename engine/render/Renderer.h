@@ -29,6 +29,10 @@ struct Quad {
     QuadVertex bl, br, tl, tr;
 };
 
+/// Points the position, colour and texture attributes at the QuadVertex
+/// fields of the bound array buffer, and enables those three.
+void bindQuadVertexAttribs();
+
 /// Draws the scene graph with OpenGL ES 2.0. Nodes submit quads during
 /// `visit`; consecutive quads of the same texture, program and blend
 /// function go to GL as one draw call. A run that can only cover (an opaque

@@ -80,8 +80,7 @@ TEST_F(HeroTest, FailsWithoutItsFrame) {
 TEST_F(HeroTest, UntouchedCarWaitsThenStartsAtFourMetresPerSecond) {
     for (int frame = 0; frame < 120; ++frame) {
         hero->limitVelocity();
-        world->Step(1.0f / 60, 3, 2);
-        world->ClearForces();
+        physics::step(*world);
         hero->update();
     }
     EXPECT_FLOAT_EQ(hero->getPositionX(), 10);
@@ -213,13 +212,12 @@ TEST_F(HeroTest, DivePushesDownAndForwardForOneStep) {
         h->body->SetLinearVelocity(b2Vec2(4, 0));
     }
     hero->dive();
-    world->Step(1.0f / 60, 3, 2);
-    world->ClearForces();
-    plain.Step(1.0f / 60, 3, 2);
+    physics::step(*world);
+    physics::step(plain);
     const float mass = hero->body->GetMass();
     EXPECT_NEAR(mass, 4.68f * b2_pi * 0.3125f * 0.3125f, 1e-5);
     // Box2D damps after integrating the force: v' = (v + F/m dt) / (1 + c dt).
-    const float dt = 1.0f / 60;
+    const float dt = float(physics::kStep);
     const float damping = 1 / (1 + dt * 0.1f);
     const b2Vec2 dv = velocity() - control->body->GetLinearVelocity();
     EXPECT_NEAR(dv.x, 25 / mass * dt * damping, 1e-4);
@@ -227,8 +225,8 @@ TEST_F(HeroTest, DivePushesDownAndForwardForOneStep) {
 
     // The force lasts one step only.
     const b2Vec2 before = velocity() - control->body->GetLinearVelocity();
-    world->Step(dt, 3, 2);
-    plain.Step(dt, 3, 2);
+    physics::step(*world);
+    physics::step(plain);
     const b2Vec2 after = velocity() - control->body->GetLinearVelocity();
     EXPECT_NEAR(after.x, before.x * damping, 1e-4);
 }
