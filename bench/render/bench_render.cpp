@@ -229,14 +229,7 @@ void BM_OneVertexBuffer(benchmark::State& state) {
     program->setMVP(AffineTransform::identity());
     atlas->bind();
     gl::blendFunc(BlendFunc::alphaNonPremultiplied());
-    gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagColor | gl::kAttribFlagTexCoords);
-    const GLsizei stride = sizeof(QuadVertex);
-    glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-    glVertexAttribPointer(gl::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
-    glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    bindQuadVertexAttribs();
     unsigned char pixel[4];
     for (auto _ : state) {
         glClearColor(0, 0, 0, 1);
