@@ -362,6 +362,20 @@ TEST_F(DesktopHostTest, ArrowsMoveTheFocusToTheNearestItemThatWayAndEnterTapsIt)
     // From the middle of the window the first Right finds the item beyond it;
     // a key with nothing that way keeps the focus where it is.
     EXPECT_EQ(seen, (std::vector<std::string>{"right", "middle", "left", "left", "top", "right", "right"}));
+    // A held arrow's repeats walk on; a held Escape's do nothing more.
+    SDL_Event held = key(SDLK_LEFT);
+    held.key.repeat = 1;
+    push(held);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "middle") << "an arrow held down moves the focus again";
+    items["right"]->setRole(zv::MenuItem::Role::Back);
+    held = key(SDLK_ESCAPE);
+    held.key.repeat = 1;
+    push(held);
+    runFrames(host, 1);
+    items["right"]->setRole(zv::MenuItem::Role::Plain);
+    EXPECT_EQ(layer->log, std::vector<std::string>{}) << "a repeated Escape closes nothing";
+    push(key(SDLK_RIGHT));
     push(key(SDLK_LEFT));
     push(key(SDLK_RETURN));
     push(key(SDLK_RETURN, KMOD_NONE, SDL_KEYUP));

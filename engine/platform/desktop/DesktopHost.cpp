@@ -177,8 +177,11 @@ void DesktopHost::handleEvent(const void* raw) {
 
 void DesktopHost::handleKey(const void* raw) {
     const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(raw);
-    if (key.repeat) return;
     SDL_Keycode sym = key.keysym.sym;
+    // A held arrow walks the focus on, as in any desktop menu; every other
+    // key acts once a press (a held Escape must not close a view, then quit).
+    bool arrow = sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT || sym == SDLK_RIGHT;
+    if (key.repeat && !arrow) return;
     // Alt+Enter is the desktop's full-screen chord; its Enter is the host's, not the game's.
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT)) {
         toggleFullscreen();
