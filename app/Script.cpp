@@ -169,9 +169,12 @@ bool parsePad(Line& l, ScriptCommand& c) {
         c.code = zv::input_names::padAxis(l.words[2]);
         if (c.code < 0)
             return l.refuse("no pad axis " + quoted(l.words[2]) + " (known: " + zv::input_names::padAxisList() + ")");
+        // A trigger rests at 0; only a stick goes both ways.
+        const bool trigger = c.code == zv::input_names::padAxis("righttrigger");
+        const double low = trigger ? 0 : -1;
         double v = 0;
-        if (!readNumber(l.words[3], v) || v < -1 || v > 1)
-            return l.refuse(quoted(l.words[3]) + " is not an axis value from -1 to 1");
+        if (!readNumber(l.words[3], v) || v < low || v > 1)
+            return l.refuse(quoted(l.words[3]) + " is not an axis value from " + (trigger ? "0" : "-1") + " to 1");
         c.value = float(v);
         return true;
     }

@@ -145,6 +145,7 @@ TEST(ScriptParse, ErrorsNameTheFileTheLineAndTheReason) {
         {"pad down\n", "too few arguments: expected \"pad down|up BUTTON\""},
         {"pad axis rightx 1\n", "no pad axis \"rightx\" (known: leftx, lefty, righttrigger)"},
         {"pad axis leftx 1.5\n", "\"1.5\" is not an axis value from -1 to 1"},
+        {"pad axis righttrigger -0.5\n", "\"-0.5\" is not an axis value from 0 to 1"},
     };
     for (const Case& c : cases) {
         Script s;

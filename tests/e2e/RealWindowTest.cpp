@@ -5,7 +5,8 @@
 // left. Under a window manager
 // (openbox), a window moved and closed reopens where it was, start after
 // start. The home screen's MORE, LIKE and RATE open their pages through a
-// stand-in xdg-open. Skipped, saying why, where Xvfb cannot start.
+// stand-in xdg-open. Keys typed into the window show the focus and close
+// the credits. Skipped, saying why, where Xvfb cannot start.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -378,6 +379,42 @@ TEST_F(RealWindow, TheHomeScreensItemsOpenTheirPagesInTheBrowser) {
     EXPECT_EQ(err.find("cannot open", warning + 1), std::string::npos) << "one warning: " << err;
     // The stand-in runs detached from the game: give a wrong opening time to show.
     EXPECT_FALSE(waitFor([&] { return opened() != expected; }, 1)) << opened();
+}
+
+TEST_F(RealWindow, KeysFromTheKeyboardShowTheFocusAndEscapeClosesTheCreditsBeforeItEndsTheGame) {
+    ASSERT_TRUE(startGame({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)})) << game->err();
+    int home = waitForEvent("scene", "class", "HomeLayer", 0);
+    ASSERT_GE(home, 0) << game->err();
+    std::optional<node_tree::Point> info = waitForNode("Menu/info.png", home);
+    ASSERT_TRUE(info) << "no info item on the home screen";
+    click(*info);
+    ASSERT_TRUE(waitForNode("Menu/back.png", home)) << "the credits did not open";
+
+    // The mouse hid the focus; an arrow key shows it again, on the credits' BACK item.
+    int before = int(readTrace(tracePath()).size());
+    ASSERT_EQ(xdotool({"key", "--window", window, "Right"}).status, 0);
+    EXPECT_TRUE(waitForNode("Menu/focus.png", before)) << "no focus ring after an arrow key";
+
+    // Escape presses BACK: the credits close and the game goes on.
+    before = int(readTrace(tracePath()).size());
+    ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
+    bool closed = waitFor(
+        [&] {
+            std::vector<json::Value> events = readTrace(tracePath());
+            for (int i = before; i < int(events.size()); ++i)
+                if (events[i]["type"].text == "dump" && !node_tree::centreOf(events[i]["tree"], "Menu/back.png") &&
+                    node_tree::centreOf(events[i]["tree"], "Menu/play.png"))
+                    return true;
+            return false;
+        },
+        20);
+    EXPECT_TRUE(closed) << "the credits are still open\n" << summary(readTrace(tracePath()));
+    EXPECT_EQ(game->wait(0), -1) << "one Escape over the credits ended the game";
+
+    // With nothing left to close, Escape is the back key: home ends the game.
+    ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
+    EXPECT_EQ(game->wait(20), 0) << game->err();
+    EXPECT_GE(find(readTrace(tracePath()), "key", "key", "back", before), 0) << summary(readTrace(tracePath()));
 }
 
 TEST_F(RealWindow, UnderAWindowManagerTheWindowReopensWhereItWasMovedTo) {
