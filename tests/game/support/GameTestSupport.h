@@ -11,6 +11,7 @@
 
 #include "Classes/terrain.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/EngineConfig.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/render/SpriteFrame.h"
@@ -64,15 +65,15 @@ inline bool registerGameFrames() {
 /// Puts every process-wide value of the game world back to its start value.
 inline void resetGameProcessState() { terrain::resetProcessWideState(); }
 
-/// Director 800 x 480 points (design and frame), content scale 1, no
+/// Director at the design size (design and frame), content scale 1, no
 /// renderer; the game's frames registered; process-wide state reset.
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director& d = Director::shared();
         d.purge();
-        d.setFrameSize(800, 480);
-        d.setDesignResolutionSize(800, 480);
+        d.setFrameSize(zv::kDesignWidth, zv::kDesignHeight);
+        d.setDesignResolutionSize(zv::kDesignWidth, zv::kDesignHeight);
         d.setContentScaleFactor(1);
         d.setRenderer(nullptr);
         realFrames_ = registerGameFrames();
