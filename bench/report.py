@@ -40,6 +40,7 @@ class Figure:
     anchor: Optional[tuple] = None  # (benchmark name, metric), or None
     target: Optional[tuple] = None  # ("<=" or ">=", value) in the figure's unit
     ratio_target: Optional[float] = None  # the figure at most this many times its anchor
+    ratio: bool = True  # False where the anchor is a part of the figure, shown beside it, not divided into it
 
 
 LEVEL_KINDS = [(5, "day"), (3, "day, rain"), (7, "night"), (29, "night, rain")]
@@ -82,7 +83,7 @@ def figures():
     for level, kind in LEVEL_KINDS:
         rows.append(Figure(f"overdraw a gameplay frame, level {level} ({kind})",
                            (f"BM_FullFrameHeadless/{level}", "overdraw"), "screens", "of it blended",
-                           (f"BM_FullFrameHeadless/{level}", "blended_overdraw")))
+                           (f"BM_FullFrameHeadless/{level}", "blended_overdraw"), ratio=False))
     for level, kind in LEVEL_KINDS:
         rows.append(Figure(f"game update alone, level {level} ({kind})", (f"BM_GameLayerUpdate/{level}", "cpu"), "us",
                            "full frame's CPU", (f"BM_FullFrameHeadless/{level}", "cpu")))
@@ -199,7 +200,7 @@ def build_rows(results, spreads, errors):
         if fig.anchor:
             anchor_run = results.get(fig.anchor[0])
             anchor = metric(anchor_run, fig.anchor[1], fig.unit) if anchor_run else None
-        ratio = value / anchor if value is not None and anchor not in (None, 0) and value >= 0 else None
+        ratio = value / anchor if fig.ratio and value is not None and anchor not in (None, 0) and value >= 0 else None
         status = ""
         if value is None or value < 0:
             status = "missing: " + errors.get(bench, "not measured") if value is None else "not reached"
