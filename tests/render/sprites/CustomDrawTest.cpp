@@ -4,50 +4,11 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
+#include "tests/render/sprites/CustomDrawNodes.h"
 #include "tests/render/support/RenderTestSupport.h"
 
 namespace zv::test {
 namespace {
-
-/// A 100 x 50 point strip with the texture repeated twice across, drawn by
-/// hand as Renderer.h describes, or through drawVertexArrays.
-class Strip : public Node {
-public:
-    Strip(Texture2D* texture, bool byHand) : texture_(texture), byHand_(byHand) {}
-    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override {
-        static const float positions[] = {0, 0, 100, 0, 0, 50, 100, 50};
-        static const float texCoords[] = {0, 1, 2, 1, 0, 0, 2, 0};
-        if (!byHand_) {
-            renderer.drawVertexArrays("ShaderPositionTexture", nodeToWorld, GL_TRIANGLE_STRIP, positions, texCoords, 4,
-                                      texture_.get());
-            return;
-        }
-        renderer.flush();
-        GLProgram* p = ShaderCache::shared().program("ShaderPositionTexture");
-        p->setMVP(nodeToWorld);
-        texture_->bind();
-        gl::blendFunc(BlendFunc::alphaNonPremultiplied());
-        gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagTexCoords);
-        glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
-        glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        renderer.countDrawCall();
-    }
-
-private:
-    RefPtr<Texture2D> texture_;
-    bool byHand_;
-};
-
-/// A filled yellow triangle in "ShaderPosition_uColor".
-class Shape : public Node {
-public:
-    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override {
-        static const float corners[] = {0, 0, 60, 0, 0, 60};
-        renderer.drawVertexArrays("ShaderPosition_uColor", nodeToWorld, GL_TRIANGLES, corners, nullptr, 3, nullptr,
-                                  {1, 1, 0, 1});
-    }
-};
 
 class CustomDrawTest : public RenderTest {};
 
@@ -62,7 +23,7 @@ TEST_F(CustomDrawTest, OwnVertexArraysDrawWithTheNamedProgramsBetweenBatchedSpri
 
     Scene* scene = Scene::create();
     for (int i = 0; i < 2; ++i) {
-        auto* strip = new Strip(ground, i == 0);
+        auto* strip = new Strip(ground, i == 0, 2);
         strip->setPosition(100, 100.0f + 100 * i);
         scene->addChild(strip);
         strip->release();

@@ -10,50 +10,11 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
+#include "tests/render/sprites/CustomDrawNodes.h"
 #include "tests/render/support/RenderTestSupport.h"
 
 namespace zv::test {
 namespace {
-
-/// A 100 x 50 point strip through drawVertexArrays, or by hand as
-/// Renderer.h describes (a draw call whose state the renderer cannot see).
-class Strip : public Node {
-public:
-    Strip(Texture2D* texture, bool byHand) : texture_(texture), byHand_(byHand) {}
-    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override {
-        static const float positions[] = {0, 0, 100, 0, 0, 50, 100, 50};
-        static const float texCoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
-        if (!byHand_) {
-            renderer.drawVertexArrays(kShaderPositionTexture, nodeToWorld, GL_TRIANGLE_STRIP, positions, texCoords, 4,
-                                      texture_.get());
-            return;
-        }
-        renderer.flush();
-        GLProgram* p = ShaderCache::shared().program(kShaderPositionTexture);
-        p->setMVP(nodeToWorld);
-        texture_->bind();
-        gl::blendFunc(BlendFunc::alphaNonPremultiplied());
-        gl::enableVertexAttribs(gl::kAttribFlagPosition | gl::kAttribFlagTexCoords);
-        glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
-        glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        renderer.countDrawCall();
-    }
-
-private:
-    RefPtr<Texture2D> texture_;
-    bool byHand_;
-};
-
-/// A yellow triangle in the plain colour program.
-class Shape : public Node {
-public:
-    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override {
-        static const float corners[] = {0, 0, 60, 0, 0, 60};
-        renderer.drawVertexArrays(kShaderPositionUColor, nodeToWorld, GL_TRIANGLES, corners, nullptr, 3, nullptr,
-                                  {1, 1, 0, 1});
-    }
-};
 
 class FrameCaptureTest : public RenderTest {
 protected:
