@@ -22,6 +22,8 @@ if(CMAKE_CROSSCOMPILING)
   include(cmake/CrossMixer.cmake)
 endif()
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# Looping effects are decoded as they play (SDL_mixer's own MP3 decoder).
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AlsaMessages.h"
+#include "engine/audio/LoopStream.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -32,6 +33,18 @@ float clampVolume(float volume) {
     return std::min(volume, 1.0f);
 }
 
+// A streamed loop plays on a channel that loops silence forever; the
+// channel's effect writes the stream's samples over it before the volume and
+// the mix, so pausing, stopping and volumes work as for any effect.
+Uint8 silentSamples[4096];
+
+void fillFromStream(int, void* samples, int bytes, void* stream) {
+    static_cast<LoopStream*>(stream)->fill(static_cast<uint8_t*>(samples), static_cast<size_t>(bytes));
+}
+
+// The mixer calls this when the channel stops for good (halted, or replaced).
+void closeStream(int, void* stream) { delete static_cast<LoopStream*>(stream); }
+
 }  // namespace
 
 struct AudioEngine::State {
@@ -39,6 +52,10 @@ struct AudioEngine::State {
     /// Neither a device nor the dummy driver could be opened: calls succeed silently.
     bool unavailable = false;
     std::string driver;
+    Mix_Chunk* silence = nullptr;
+    /// The mixer's output a streamed loop is decoded for; 0 channels: none can be.
+    int streamRate = 0;
+    int streamChannels = 0;
     /// Decoded effects by full path; null marks a file that failed to decode.
     std::unordered_map<std::string, Mix_Chunk*> chunks;
     /// The effect id each mixer channel was last given (0: none).
@@ -87,6 +104,9 @@ struct AudioEngine::State {
             Log::warnOnce("audio-codecs", std::string("SDL_mixer lacks an MP3 or OGG decoder: ") + Mix_GetError());
         Mix_AllocateChannels(kInitialEffectChannels);
         channelIds.assign(kInitialEffectChannels, 0);
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&streamRate, &format, &streamChannels) == 0 || format != AUDIO_S16SYS) streamChannels = 0;
+        silence = Mix_QuickLoad_RAW(silentSamples, sizeof silentSamples);
         Mix_Volume(-1, mixerVolume(effectsVolume));
         Mix_VolumeMusic(mixerVolume(musicVolume));
         return true;
@@ -104,16 +124,46 @@ struct AudioEngine::State {
         return chunk;
     }
 
+    /// Doubles the effect channels, up to the maximum; false when there are that many.
+    bool addChannels() {
+        if (static_cast<int>(channelIds.size()) >= kMaxEffectChannels) return false;
+        int count = std::min(static_cast<int>(channelIds.size()) * 2, kMaxEffectChannels);
+        Mix_AllocateChannels(count);
+        channelIds.resize(count, 0);
+        // New channels start at full volume.
+        Mix_Volume(-1, mixerVolume(effectsVolume));
+        return true;
+    }
+
     /// Starts `chunk` on a free channel, adding channels when all are busy; -1 when none is left.
     int startOnFreeChannel(Mix_Chunk* chunk, int loops) {
         int channel = Mix_PlayChannel(-1, chunk, loops);
-        if (channel < 0 && static_cast<int>(channelIds.size()) < kMaxEffectChannels) {
-            int count = std::min(static_cast<int>(channelIds.size()) * 2, kMaxEffectChannels);
-            Mix_AllocateChannels(count);
-            channelIds.resize(count, 0);
-            // New channels start at full volume.
-            Mix_Volume(-1, mixerVolume(effectsVolume));
-            channel = Mix_PlayChannel(-1, chunk, loops);
+        if (channel < 0 && addChannels()) channel = Mix_PlayChannel(-1, chunk, loops);
+        return channel;
+    }
+
+    int freeChannel() {
+        for (int tries = 0; tries < 2; ++tries) {
+            for (int channel = 0; channel < static_cast<int>(channelIds.size()); ++channel)
+                if (!Mix_Playing(channel)) return channel;
+            if (!addChannels()) break;
+        }
+        return -1;
+    }
+
+    /// Starts a looping MP3 streamed from `path` as it plays; -1 when it
+    /// cannot be (not an MP3 of the mixer's rate, or no channel left).
+    int startStreamedLoop(const std::string& path) {
+        if (streamChannels == 0 || !silence) return -1;
+        std::unique_ptr<LoopStream> stream = LoopStream::open(path, streamRate, streamChannels);
+        if (!stream) return -1;
+        int channel = freeChannel();
+        // Registered before the channel starts, so the mixer never plays its silence alone.
+        if (channel < 0 || !Mix_RegisterEffect(channel, &fillFromStream, &closeStream, stream.get())) return -1;
+        stream.release();  // the channel's effect owns it now
+        if (Mix_PlayChannel(channel, silence, -1) < 0) {
+            Mix_UnregisterEffect(channel, &fillFromStream);
+            return -1;
         }
         return channel;
     }
@@ -167,6 +217,9 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
         Log::warnOnce("sound-missing:" + file, "sound file not found: \"" + file + "\"");
     } else if (!s.ensureOpen()) {
         id = s.newId();  // no device at all: the game goes on as if the sound played
+    } else if (int streamed = loop ? s.startStreamedLoop(path) : -1; streamed >= 0) {
+        id = s.newId();
+        s.bind(streamed, id);
     } else if (Mix_Chunk* chunk = s.chunkFor(path, file)) {
         int channel = s.startOnFreeChannel(chunk, loop ? -1 : 0);
         if (channel >= 0) {
@@ -296,6 +349,8 @@ void AudioEngine::end() {
         s.freeMusic();
         for (auto& entry : s.chunks)
             if (entry.second) Mix_FreeChunk(entry.second);
+        if (s.silence) Mix_FreeChunk(s.silence);  // its samples are static
+        s.silence = nullptr;
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -12,7 +12,9 @@ namespace zv {
 /// SDL's "dummy" driver: sounds are mixed and timed as usual, just not heard,
 /// so the state queries below behave the same everywhere.
 ///
-/// Effects are decoded once per file (WAV, MP3, OGG) and kept until `end`.
+/// Effects are decoded once per file (WAV, MP3, OGG) and kept until `end`,
+/// except a looping MP3 at the mixer's rate: that one is decoded as it
+/// plays, so a long loop starts without a pause.
 /// Each `playEffect` gets a new id; ids are never reused within a process, so
 /// a stale id (finished, stopped, or from before `end`) is harmless. Music is
 /// streamed from its file.

@@ -3,7 +3,10 @@
 #include <SDL_mixer.h>  // the mixer's own view of volumes and channels
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/LoopStream.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Trace.h"
 #include "tests/engine/audio/SoundFiles.h"
@@ -46,6 +50,9 @@ protected:
         test::writeWav((root_ / "short.wav").string(), 40);
         test::writeWav((root_ / "long.wav").string(), 400);
         test::writeMp3((root_ / "tone.mp3").string(), 300);
+        // At the mixer's rate: looped, these are decoded as they play.
+        test::writeMp3((root_ / "loop.mp3").string(), 300, 44100, 2);
+        test::writeMp3((root_ / "monoloop.mp3").string(), 300, 44100, 1);
         test::writeBytes((root_ / "broken.wav").string(), {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'j', 'u', 'n', 'k'});
         FileUtils::shared().setAssetRoot(root_.string());
         FileUtils::shared().setResourceDirectory("ipad");
@@ -191,6 +198,81 @@ TEST_F(AudioEngineTest, DecodesMp3EffectsAndMusic) {
     EXPECT_TRUE(audio().isEffectPlaying(id));
     audio().playBackgroundMusic("tone.mp3");
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+}
+
+/// The mixer's output format: rate, channels (16-bit samples).
+std::pair<int, int> mixerSpec() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    return {frequency, channels};
+}
+
+TEST_F(AudioEngineTest, AStreamedLoopGivesTheSamplesOfAWholeDecodeLapAfterLap) {
+    ASSERT_NE(audio().playEffect("short.wav"), 0u);  // opens the device
+    auto [rate, channels] = mixerSpec();
+    ASSERT_EQ(rate, 44100);
+    for (const char* file : {"loop.mp3", "monoloop.mp3"}) {
+        SCOPED_TRACE(file);
+        const std::string path = (root_ / file).string();
+        Mix_Chunk* whole = Mix_LoadWAV(path.c_str());
+        ASSERT_NE(whole, nullptr) << Mix_GetError();
+        std::vector<uint8_t> expected;
+        for (int lap = 0; lap < 3; ++lap) expected.insert(expected.end(), whole->abuf, whole->abuf + whole->alen);
+        Mix_FreeChunk(whole);
+        std::unique_ptr<LoopStream> stream = LoopStream::open(path, rate, channels);
+        ASSERT_NE(stream, nullptr);
+        // Pieces of uneven sizes, as the mixer asks for them, across the laps' seams.
+        std::vector<uint8_t> got(expected.size());
+        for (size_t at = 0, piece = 4; at < got.size(); at += piece, piece = piece * 3 % 8188 + 4)
+            stream->fill(got.data() + at, std::min(piece, got.size() - at));
+        auto differs = std::mismatch(got.begin(), got.end(), expected.begin());
+        EXPECT_TRUE(differs.first == got.end()) << "from byte " << (differs.first - got.begin()) << " of " << got.size();
+    }
+}
+
+TEST_F(AudioEngineTest, OnlyAnMp3AtTheMixersRateIsStreamed) {
+    for (const char* file : {"long.wav", "tone.mp3", "nosuch.mp3", "broken.wav"})
+        EXPECT_EQ(LoopStream::open((root_ / file).string(), 44100, 2), nullptr) << file;
+    EXPECT_EQ(LoopStream::open((root_ / "loop.mp3").string(), 44100, 3), nullptr);
+}
+
+TEST_F(AudioEngineTest, AStreamedLoopIsHeardPausesAndStopsLikeAnyEffect) {
+    // The loudest sample the mixer puts out while it lives.
+    struct Peak {
+        std::atomic<int> loudest{0};
+        Peak() {
+            Mix_SetPostMix([](void* self, Uint8* bytes, int length) {
+                auto* peak = static_cast<Peak*>(self);
+                for (int i = 0; i + 1 < length; i += 2) {
+                    int16_t s;
+                    std::memcpy(&s, bytes + i, 2);
+                    if (std::abs(s) > peak->loudest) peak->loudest = std::abs(s);
+                }
+            }, this);
+        }
+        ~Peak() { Mix_SetPostMix(nullptr, nullptr); }
+    };
+    unsigned id = audio().playEffect("loop.mp3", true);
+    ASSERT_NE(id, 0u);
+    {
+        Peak peak;
+        EXPECT_TRUE(eventually([&] { return peak.loudest > 4000; })) << "loudest " << peak.loudest;
+    }
+    audio().pauseAllEffects();
+    EXPECT_TRUE(audio().isEffectPaused(id));
+    audio().resumeAllEffects();
+    // Far longer than the file: a loop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(audio().isEffectPlaying(id));
+    audio().stopEffect(id);
+    EXPECT_FALSE(audio().isEffectPlaying(id));
+    Peak after;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(after.loudest, 0);
+    // Its channel plays a decoded effect next, with nothing of the stream left on it.
+    unsigned next = audio().playEffect("long.wav", true);
+    EXPECT_TRUE(audio().isEffectPlaying(next));
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedKeptAndTraced) {

@@ -15,10 +15,10 @@ namespace zv::test {
 constexpr int kSampleRate = 22050;
 
 /// A sine tone of `ms` milliseconds, 16-bit mono.
-inline std::vector<int16_t> tone(int ms, float hz = 440.0f) {
-    std::vector<int16_t> samples(static_cast<size_t>(kSampleRate) * ms / 1000);
+inline std::vector<int16_t> tone(int ms, float hz = 440.0f, int rate = kSampleRate) {
+    std::vector<int16_t> samples(static_cast<size_t>(rate) * ms / 1000);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(8000 * std::sin(6.2831853f * hz * i / kSampleRate));
+        samples[i] = static_cast<int16_t>(8000 * std::sin(6.2831853f * hz * i / rate));
     return samples;
 }
 
@@ -41,16 +41,19 @@ inline void writeWav(const std::string& path, int ms) {
     writeBytes(path, out);
 }
 
-/// An MP3 of a tone of `ms` milliseconds, encoded with LAME (the format of the game's sounds).
-inline void writeMp3(const std::string& path, int ms) {
-    std::vector<int16_t> pcm = tone(ms);
+/// An MP3 of a tone of `ms` milliseconds, encoded with LAME (the format of
+/// the game's sounds); in stereo the right channel plays a fifth above, so
+/// swapped or doubled channels show.
+inline void writeMp3(const std::string& path, int ms, int rate = kSampleRate, int channels = 1) {
+    std::vector<int16_t> left = tone(ms, 440.0f, rate);
+    std::vector<int16_t> right = channels == 2 ? tone(ms, 660.0f, rate) : left;
     lame_t lame = lame_init();
-    lame_set_in_samplerate(lame, kSampleRate);
-    lame_set_num_channels(lame, 1);
-    lame_set_mode(lame, MONO);
+    lame_set_in_samplerate(lame, rate);
+    lame_set_num_channels(lame, channels);
+    lame_set_mode(lame, channels == 2 ? STEREO : MONO);
     lame_init_params(lame);
-    std::vector<unsigned char> out(pcm.size() * 5 / 4 + 7200 + 7200);
-    int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), static_cast<int>(pcm.size()), out.data(),
+    std::vector<unsigned char> out(left.size() * 5 / 4 + 7200 + 7200);
+    int n = lame_encode_buffer(lame, left.data(), right.data(), static_cast<int>(left.size()), out.data(),
                                static_cast<int>(out.size()));
     n += lame_encode_flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
     lame_close(lame);

@@ -1,0 +1,80 @@
+#include "engine/audio/LoopStream.h"
+
+#include <mpg123.h>
+
+#include <cstdio>  // SEEK_SET
+#include <cstring>
+#include <mutex>
+
+namespace zv {
+
+namespace {
+
+bool endsWithMp3(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return tail == ".mp3";
+}
+
+}  // namespace
+
+struct LoopStream::Decoder {
+    mpg123_handle* handle = nullptr;
+    ~Decoder() {
+        if (!handle) return;
+        mpg123_close(handle);
+        mpg123_delete(handle);
+    }
+};
+
+LoopStream::LoopStream(std::unique_ptr<Decoder> decoder) : decoder_(std::move(decoder)) {}
+LoopStream::~LoopStream() = default;
+
+std::unique_ptr<LoopStream> LoopStream::open(const std::string& path, int rate, int channels) {
+    // mpg123 would find frame syncs in the samples of a WAV file too.
+    if (!endsWithMp3(path) || (channels != 1 && channels != 2)) return nullptr;
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { mpg123_init(); });
+    auto decoder = std::make_unique<Decoder>();
+    decoder->handle = mpg123_new(nullptr, nullptr);
+    mpg123_handle* mh = decoder->handle;
+    if (!mh) return nullptr;
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // One output format: mono files come out on both channels, and a file of
+    // another rate is refused rather than resampled crudely.
+    mpg123_format_none(mh);
+    if (mpg123_format(mh, rate, channels == 2 ? MPG123_STEREO : MPG123_MONO, MPG123_ENC_SIGNED_16) != MPG123_OK)
+        return nullptr;
+    if (mpg123_open(mh, path.c_str()) != MPG123_OK) return nullptr;
+    long gotRate = 0;
+    int gotChannels = 0, encoding = 0;
+    if (mpg123_getformat(mh, &gotRate, &gotChannels, &encoding) != MPG123_OK) return nullptr;
+    mpg123_frameinfo info{};
+    if (mpg123_info(mh, &info) != MPG123_OK || info.rate != rate || gotRate != rate || gotChannels != channels ||
+        encoding != MPG123_ENC_SIGNED_16)
+        return nullptr;
+    return std::unique_ptr<LoopStream>(new LoopStream(std::move(decoder)));
+}
+
+void LoopStream::fill(uint8_t* out, size_t bytes) {
+    mpg123_handle* mh = decoder_->handle;
+    size_t filled = 0;
+    bool rewoundWithNothing = false;
+    while (filled < bytes) {
+        size_t got = 0;
+        int result = mpg123_read(mh, out + filled, bytes - filled, &got);
+        filled += got;
+        if (got > 0) rewoundWithNothing = false;
+        if (result == MPG123_OK || result == MPG123_NEW_FORMAT) {
+            if (got == 0 && result == MPG123_OK) break;  // no progress: give up on this piece
+            continue;
+        }
+        // The end (or a broken frame): round again, unless a whole lap gave nothing.
+        if (rewoundWithNothing || mpg123_seek(mh, 0, SEEK_SET) < 0) break;
+        rewoundWithNothing = true;
+    }
+    if (filled < bytes) std::memset(out + filled, 0, bytes - filled);
+}
+
+}  // namespace zv
