@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace zv {
@@ -56,13 +57,22 @@ void HostCore::surfaceCreated(int width, int height) {
     renderer_ = std::make_unique<Renderer>();
     director.setRenderer(renderer_.get());
     application_ = makeApplication_();
+    TextureCache::shared().holdDecodes();
+    launchDecodesHeld_ = true;
     Application::shared()->run();
 }
 
 bool HostCore::frame(float dt) {
     Director& director = Director::shared();
     bool ran = isLaunched() && !director.isEnded() && director.isAnimating();
-    if (ran) director.mainLoop(dt < 0 ? 0 : dt);
+    if (launchDecodesHeld_ && ranAFrame_) {
+        TextureCache::shared().releaseDecodes();
+        launchDecodesHeld_ = false;
+    }
+    if (ran) {
+        director.mainLoop(dt < 0 ? 0 : dt);
+        ranAFrame_ = true;
+    }
     AutoreleasePool::shared().drain();
     return ran;
 }

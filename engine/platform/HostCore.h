@@ -75,6 +75,9 @@ private:
     // Made once by the first surface and kept until shutdown.
     std::unique_ptr<Application> application_;
     bool background_ = false;
+    // The launch's image loads wait until its first frame has run.
+    bool launchDecodesHeld_ = false;
+    bool ranAFrame_ = false;
 };
 
 }  // namespace zv

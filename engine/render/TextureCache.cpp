@@ -70,10 +70,11 @@ struct TextureCache::Loader {
     std::deque<Request*> work;
     /// Decoded images waiting for the render thread (bounded by kLoaderQueueDepth).
     int decodedWaiting = 0;
+    bool held = false;
     bool stop = false;
     std::thread thread;
 
-    Loader() : thread([this] { run(); }) {}
+    explicit Loader(bool startHeld) : held(startHeld), thread([this] { run(); }) {}
     ~Loader() {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -86,7 +87,7 @@ struct TextureCache::Loader {
     void run() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            wake.wait(lock, [&] { return stop || (!work.empty() && decodedWaiting < kLoaderQueueDepth); });
+            wake.wait(lock, [&] { return stop || (!held && !work.empty() && decodedWaiting < kLoaderQueueDepth); });
             if (stop) {
                 releaseDecoderThreadState();
                 return;
@@ -151,7 +152,7 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
         if (done) done(cached);
         return;
     }
-    if (!loader_) loader_ = std::make_unique<Loader>();
+    if (!loader_) loader_ = std::make_unique<Loader>(decodesHeld_);
     auto request = std::make_unique<Loader::Request>();
     request->file = file;
     request->fullPath = FileUtils::shared().fullPath(file);
@@ -170,8 +171,27 @@ void TextureCache::addImageAsync(const std::string& file, Ref* target, std::func
     loader_->wake.notify_one();
 }
 
+void TextureCache::holdDecodes() {
+    decodesHeld_ = true;
+    if (!loader_) return;
+    std::lock_guard<std::mutex> lock(loader_->mutex);
+    loader_->held = true;
+}
+
+void TextureCache::releaseDecodes() {
+    decodesHeld_ = false;
+    if (!loader_) return;
+    {
+        std::lock_guard<std::mutex> lock(loader_->mutex);
+        loader_->held = false;
+    }
+    loader_->wake.notify_one();
+}
+
 size_t TextureCache::processAsyncCompletions(size_t limit) {
     if (!loader_) return 0;
+    // Held decodes would never come.
+    if (waitForDecodes_ && decodesHeld_) releaseDecodes();
     std::vector<std::unique_ptr<Loader::Request>> ready;
     {
         std::unique_lock<std::mutex> lock(loader_->mutex);

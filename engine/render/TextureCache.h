@@ -41,6 +41,11 @@ public:
     /// its request: for hosts that run frames faster than real time (headless),
     /// where progress would otherwise depend on how busy the machine is.
     void setWaitForDecodes(bool wait) { waitForDecodes_ = wait; }
+    /// While held, asynchronous requests queue up undecoded: a launch holds
+    /// them until its first frame is drawn, so that frame does not share the
+    /// CPU with images it does not show. Waiting for decodes lifts the hold.
+    void holdDecodes();
+    void releaseDecodes();
     /// Asynchronous requests not delivered yet.
     size_t pendingAsyncCount() const;
     /// Uploads every texture again after the GL context was lost (cached
@@ -62,6 +67,7 @@ private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::unique_ptr<Loader> loader_;
     bool waitForDecodes_ = false;
+    bool decodesHeld_ = false;
 };
 
 }  // namespace zv

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/nodes/Node.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/HostCore.h"
 #include "tests/render/support/RenderTestSupport.h"
 
 namespace zv::test {
@@ -131,6 +133,51 @@ TEST_F(AsyncLoadTest, ALimitDeliversThatManyInRequestOrderAndKeepsTheRest) {
     EXPECT_EQ(TextureCache::shared().processAsyncCompletions(0), 0u);
     ASSERT_TRUE(deliverUntil([&] { return order.size() == 3; }));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(AsyncLoadTest, HeldDecodesWaitForTheReleaseAndAWaitForDecodesLiftsTheHold) {
+    writeAsset("held.png", solidImage(16, 16, {5, 5, 5, 255}));
+    writeAsset("waited.png", solidImage(16, 16, {6, 6, 6, 255}));
+    std::vector<std::string> done;
+    TextureCache::shared().holdDecodes();
+    TextureCache::shared().addImageAsync("held.png", [&](Texture2D*) { done.push_back("held"); });
+    // A tiny image: decoded within a millisecond unless held.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(TextureCache::shared().processAsyncCompletions(), 0u);
+    TextureCache::shared().releaseDecodes();
+    ASSERT_TRUE(deliverUntil([&] { return done.size() == 1; }));
+
+    TextureCache::shared().holdDecodes();
+    TextureCache::shared().addImageAsync("waited.png", [&](Texture2D*) { done.push_back("waited"); });
+    TextureCache::shared().setWaitForDecodes(true);
+    EXPECT_EQ(TextureCache::shared().processAsyncCompletions(), 1u);
+    TextureCache::shared().setWaitForDecodes(false);
+    EXPECT_EQ(done, (std::vector<std::string>{"held", "waited"}));
+}
+
+TEST_F(AsyncLoadTest, ALaunchsLoadsDecodeOnlyOnceItsFirstFrameHasRun) {
+    writeAsset("launch.png", solidImage(16, 16, {7, 7, 7, 255}));
+    bool completed = false;
+    struct LoadingApp : Application {
+        explicit LoadingApp(bool* completed) : completed_(completed) {}
+        bool applicationDidFinishLaunching() override {
+            TextureCache::shared().addImageAsync("launch.png", [this](Texture2D*) { *completed_ = true; });
+            Director::shared().runWithScene(Scene::create());
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+        bool* completed_;
+    };
+    HostCore core([&] { return std::make_unique<LoadingApp>(&completed); });
+    core.surfaceCreated(kWidth, kHeight);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(core.frame(1.0f / 60));
+    EXPECT_FALSE(completed) << "the first frame waited for an image it does not show";
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!completed && std::chrono::steady_clock::now() < give_up) core.frame(1.0f / 60);
+    EXPECT_TRUE(completed);
+    core.shutdown();
 }
 
 }  // namespace
