@@ -8,6 +8,7 @@
 #include "Classes/HitBox.h"
 #include "Classes/HillLine.h"
 #include "Classes/WorldPhysics.h"
+#include "app/ItemsAlong.h"
 
 namespace {
 
@@ -93,42 +94,43 @@ LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const s
         LookAhead& model;
         b2Body* car;
         zv::Size carSize;
-        const std::vector<LookAheadItem>& items;
+        ItemsAlong items;
         const TouchPlan& plan;
         int frame;
-        std::vector<bool> met;
         LookAheadResult& result;
 
         void applyTouch() {
             if (frame < plan.firstFrames ? plan.heldFirst : model.slopeRuleHolds(*car)) Hero::pushDown(*car);
         }
         void limitSpeed() { Hero::limitSpeed(*car); }
-        void pickUpRockets() { meet(LookAheadItem::Kind::Rocket); }
-        void hitBlocks() { meet(LookAheadItem::Kind::Block); }
+        void pickUpRockets() {
+            items.meet(LookAheadItem::Kind::Rocket, carBox(), [&] {
+                Hero::boostByRocket(*car);
+                ++result.rockets;
+            });
+        }
+        void hitBlocks() {
+            items.meet(LookAheadItem::Kind::Block, carBox(), [&] {
+                Hero::slowByBlock(*car);
+                ++result.blocks;
+            });
+        }
         void stepPhysics() {
             physics::step(*model.world_);
             ++model.steps_;
         }
         void followCar() {}
-        void collectCoins() { meet(LookAheadItem::Kind::Coin); }
+        void collectCoins() {
+            items.meet(LookAheadItem::Kind::Coin, carBox(), [&] { ++result.coins; });
+        }
 
-        /// Meets the items of `kind` not met yet that the car's box touches now.
-        void meet(LookAheadItem::Kind kind) {
+        zv::Rect carBox() const {
             const b2Vec2 at = car->GetPosition();
-            const zv::Rect box = hitBox(zv::Vec2(at.x * kPointsPerMetre, at.y * kPointsPerMetre), carSize);
-            for (size_t i = 0; i < items.size(); ++i) {
-                if (met[i] || items[i].kind != kind || !items[i].box.intersectsRect(box)) continue;
-                met[i] = true;
-                switch (kind) {
-                    case LookAheadItem::Kind::Rocket: Hero::boostByRocket(*car); ++result.rockets; break;
-                    case LookAheadItem::Kind::Block: Hero::slowByBlock(*car); ++result.blocks; break;
-                    case LookAheadItem::Kind::Coin: ++result.coins; break;
-                }
-            }
+            return hitBox(zv::Vec2(at.x * kPointsPerMetre, at.y * kPointsPerMetre), carSize);
         }
     };
     LookAheadResult result;
-    Steps steps{*this, car, carSize, items, plan, 0, std::vector<bool>(items.size(), false), result};
+    Steps steps{*this, car, carSize, ItemsAlong(items), plan, 0, result};
     for (; steps.frame < frames; ++steps.frame) playCarFrame(steps);
     result.end = car->GetPosition();
     result.endVelocity = car->GetLinearVelocity();

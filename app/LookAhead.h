@@ -11,6 +11,7 @@
 /// Something on the hills the car can run into while the look-ahead plays.
 struct LookAheadItem {
     enum class Kind { Coin, Rocket, Block };
+    static constexpr int kKinds = 3;
     Kind kind = Kind::Coin;
     zv::Rect box;  ///< hit box, in the points of the ground's item layer
 };

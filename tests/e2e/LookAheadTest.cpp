@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/terrain.h"
+#include "app/ItemsAlong.h"
 #include "app/LookAhead.h"
 #include "tests/game/gamelayer/GameLayerTestSupport.h"
 
@@ -70,6 +71,31 @@ TEST_F(LookAheadTest, PlaysTheNextSecondAsTheGameDoes) {
         EXPECT_GT(actual.x - start.position.x, 2) << "level " << c.level << " held " << c.held;
         EXPECT_EQ(lookAhead.stepsTaken(), frames);
         Director::shared().purge();
+    }
+}
+
+TEST(ItemsAlong, MeetsEachItemOfTheKindUnderTheBoxOnce) {
+    using Kind = LookAheadItem::Kind;
+    // A block far wider than the rest, starting well left of where the car meets it.
+    const std::vector<LookAheadItem> items{{Kind::Coin, Rect(100, 0, 20, 20)},
+                                           {Kind::Block, Rect(0, 0, 300, 20)},
+                                           {Kind::Coin, Rect(400, 0, 20, 20)},
+                                           {Kind::Rocket, Rect(110, 0, 20, 20)},
+                                           {Kind::Coin, Rect(100, 50, 20, 20)}};
+    struct Case {
+        Kind kind;
+        Rect box;
+        int met;
+    };
+    // In order on one set of items: what was met once is not met again.
+    const Case cases[] = {{Kind::Block, Rect(250, 10, 10, 10), 1}, {Kind::Block, Rect(0, 0, 300, 20), 0},
+                          {Kind::Coin, Rect(120, 10, 5, 5), 1},    {Kind::Coin, Rect(90, 10, 30, 5), 0},
+                          {Kind::Coin, Rect(60, 0, 500, 100), 2},  {Kind::Rocket, Rect(129, 19, 1, 1), 1}};
+    ItemsAlong along(items);
+    for (const Case& c : cases) {
+        int met = 0;
+        along.meet(c.kind, c.box, [&] { ++met; });
+        EXPECT_EQ(met, c.met) << "kind " << int(c.kind) << " at x " << c.box.minX();
     }
 }
 
