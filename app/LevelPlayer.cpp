@@ -32,9 +32,9 @@ bool LevelPlayer::wantsHold(GameLayer& game) {
     CarState start{hero->body->GetPosition(), hero->body->GetLinearVelocity()};
     gatherItems(game, hero->getPositionX());
     const zv::Size car = hero->getContentSize();
-    float held = score(lookAhead_.play(start, car, items_, TouchPlan{true, kFirstFrames}, kLookAheadFrames));
-    float lifted = score(lookAhead_.play(start, car, items_, TouchPlan{false, kFirstFrames}, kLookAheadFrames));
-    hold_ = held > lifted;
+    const std::vector<LookAheadResult> played = lookAhead_.playSideBySide(
+        start, car, items_, {TouchPlan{true, kFirstFrames}, TouchPlan{false, kFirstFrames}}, kLookAheadFrames);
+    hold_ = score(played[0]) > score(played[1]);
     return hold_;
 }
 void LevelPlayer::gatherItems(GameLayer& game, float carX) {

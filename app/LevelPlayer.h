@@ -11,15 +11,16 @@ class GameLayer;
 /// look-ahead world, once holding and once lifting for a tenth of a second
 /// and then going on by the slope rule, and keeps the better start: further
 /// along, with the rockets and coins met on the way. The decision stands
-/// until the next one.
+/// until the next one, for just the frames of the choice it weighed.
 class LevelPlayer {
 public:
-    /// Frames between decisions.
-    static constexpr int kDecisionFrames = 3;
+    /// Frames between decisions: as long as the choice weighed lasts (more
+    /// often costs twice as much and plays no better).
+    static constexpr int kDecisionFrames = 6;
     /// Frames each look-ahead plays (about a second).
     static constexpr int kLookAheadFrames = 60;
     /// Frames the choice being weighed lasts in a look-ahead, before the slope rule.
-    static constexpr int kFirstFrames = 6;
+    static constexpr int kFirstFrames = kDecisionFrames;
 
     /// True when the finger should be down in the frame about to run of
     /// `game`, a level in its running state (the car awake).

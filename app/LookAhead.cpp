@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Classes/CarFrame.h"
 #include "Classes/Hero.h"
@@ -17,6 +18,8 @@ using physics::kPointsPerMetre;
 constexpr float kGroundBehind = 200;       // points of ground kept behind the car
 constexpr float kGroundAhead = 2600;       // points a look-ahead may need ahead (1 s at 80 m/s)
 constexpr float kGroundMargin = 3000;      // points built beyond that, so rebuilds are rare
+// The cars played side by side share this negative group: they never collide.
+constexpr int16_t kCarsGroup = -1;
 
 }  // namespace
 
@@ -82,38 +85,79 @@ void LookAhead::buildGround(int firstKey, int lastKey) {
 
 LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const std::vector<LookAheadItem>& items,
                                 const TouchPlan& plan, int frames) {
+    return playSideBySide(start, carSize, items, {plan}, frames).front();
+}
+
+std::vector<LookAheadResult> LookAhead::playSideBySide(const CarState& start, zv::Size carSize,
+                                                       const std::vector<LookAheadItem>& items,
+                                                       const std::vector<TouchPlan>& plans, int frames) {
     const float x = start.position.x * kPointsPerMetre;
     coverGround(x - kGroundBehind, x + kGroundAhead);
-    // A fresh body each time: no contact of an earlier look-ahead carries over.
-    b2Body* car = Hero::createCarShapedBody(world_.get(), nullptr);
-    car->SetTransform(start.position, 0);
-    car->SetLinearVelocity(start.velocity);
 
-    // Each frame in the game's own order of work, with the game's rules of the car's motion.
-    struct Steps {
-        LookAhead& model;
-        b2Body* car;
-        zv::Size carSize;
+    // One car of one plan, frame by frame by the game's rules of the car's motion.
+    struct Car {
+        const LookAhead& model;
+        b2Body* body;
+        zv::Size size;
         ItemsAlong items;
         const TouchPlan& plan;
-        int frame;
-        LookAheadResult& result;
+        LookAheadResult result;
 
-        void applyTouch() {
-            if (frame < plan.firstFrames ? plan.heldFirst : model.slopeRuleHolds(*car)) Hero::pushDown(*car);
+        void applyTouch(int frame) {
+            if (frame < plan.firstFrames ? plan.heldFirst : model.slopeRuleHolds(*body)) Hero::pushDown(*body);
         }
-        void limitSpeed() { Hero::limitSpeed(*car); }
+        void limitSpeed() { Hero::limitSpeed(*body); }
         void pickUpRockets() {
-            items.meet(LookAheadItem::Kind::Rocket, carBox(), [&] {
-                Hero::boostByRocket(*car);
+            items.meet(LookAheadItem::Kind::Rocket, box(), [&] {
+                Hero::boostByRocket(*body);
                 ++result.rockets;
             });
         }
         void hitBlocks() {
-            items.meet(LookAheadItem::Kind::Block, carBox(), [&] {
-                Hero::slowByBlock(*car);
+            items.meet(LookAheadItem::Kind::Block, box(), [&] {
+                Hero::slowByBlock(*body);
                 ++result.blocks;
             });
+        }
+        void collectCoins() {
+            items.meet(LookAheadItem::Kind::Coin, box(), [&] { ++result.coins; });
+        }
+        zv::Rect box() const {
+            const b2Vec2 at = body->GetPosition();
+            return hitBox(zv::Vec2(at.x * kPointsPerMetre, at.y * kPointsPerMetre), size);
+        }
+    };
+    const ItemsAlong along(items);
+    std::vector<Car> cars;
+    cars.reserve(plans.size());
+    for (const TouchPlan& plan : plans) {
+        // A fresh body each time: no contact of an earlier look-ahead carries over.
+        b2Body* body = Hero::createCarShapedBody(world_.get(), nullptr);
+        b2Filter filter = body->GetFixtureList()->GetFilterData();
+        filter.groupIndex = kCarsGroup;
+        body->GetFixtureList()->SetFilterData(filter);
+        body->SetTransform(start.position, 0);
+        body->SetLinearVelocity(start.velocity);
+        cars.push_back(Car{*this, body, carSize, along, plan, LookAheadResult{}});
+    }
+
+    // Every car's frame in the game's own order of work, with one step for all.
+    struct Frame {
+        LookAhead& model;
+        std::vector<Car>& cars;
+        int frame;
+
+        void applyTouch() {
+            for (Car& car : cars) car.applyTouch(frame);
+        }
+        void limitSpeed() {
+            for (Car& car : cars) car.limitSpeed();
+        }
+        void pickUpRockets() {
+            for (Car& car : cars) car.pickUpRockets();
+        }
+        void hitBlocks() {
+            for (Car& car : cars) car.hitBlocks();
         }
         void stepPhysics() {
             physics::step(*model.world_);
@@ -121,19 +165,17 @@ LookAheadResult LookAhead::play(const CarState& start, zv::Size carSize, const s
         }
         void followCar() {}
         void collectCoins() {
-            items.meet(LookAheadItem::Kind::Coin, carBox(), [&] { ++result.coins; });
-        }
-
-        zv::Rect carBox() const {
-            const b2Vec2 at = car->GetPosition();
-            return hitBox(zv::Vec2(at.x * kPointsPerMetre, at.y * kPointsPerMetre), carSize);
+            for (Car& car : cars) car.collectCoins();
         }
     };
-    LookAheadResult result;
-    Steps steps{*this, car, carSize, ItemsAlong(items), plan, 0, result};
-    for (; steps.frame < frames; ++steps.frame) playCarFrame(steps);
-    result.end = car->GetPosition();
-    result.endVelocity = car->GetLinearVelocity();
-    world_->DestroyBody(car);
-    return result;
+    for (Frame frame{*this, cars, 0}; frame.frame < frames; ++frame.frame) playCarFrame(frame);
+
+    std::vector<LookAheadResult> results;
+    for (Car& car : cars) {
+        car.result.end = car.body->GetPosition();
+        car.result.endVelocity = car.body->GetLinearVelocity();
+        results.push_back(car.result);
+        world_->DestroyBody(car.body);
+    }
+    return results;
 }

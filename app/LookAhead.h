@@ -62,8 +62,14 @@ public:
     /// hit box (points); `items` are the visible items near the way ahead.
     LookAheadResult play(const CarState& start, zv::Size carSize, const std::vector<LookAheadItem>& items,
                          const TouchPlan& plan, int frames);
+    /// Plays each of `plans` as `play` does, side by side in the one world:
+    /// one physics step moves every car, and the cars pass through each other.
+    /// The results are in the order of `plans`.
+    std::vector<LookAheadResult> playSideBySide(const CarState& start, zv::Size carSize,
+                                                const std::vector<LookAheadItem>& items,
+                                                const std::vector<TouchPlan>& plans, int frames);
 
-    /// Physics steps taken by every `play` so far.
+    /// Physics steps of the look-ahead's world so far (one moves every car played side by side).
     long stepsTaken() const { return steps_; }
 
 private:

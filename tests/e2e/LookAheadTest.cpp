@@ -58,8 +58,11 @@ TEST_F(LookAheadTest, PlaysTheNextSecondAsTheGameDoes) {
         lookAhead.setHills(layer->getGround()->keyPoints, terrain::kMaxKeyPoints);
         CarState start{body->GetPosition(), body->GetLinearVelocity()};
         const int frames = 60;
-        LookAheadResult predicted = lookAhead.play(start, layer->getHero()->getContentSize(), rocketsAndBlocks(layer),
-                                                   TouchPlan{c.held, frames}, frames);
+        // Both ways side by side, as the driver plays them: the other car must not disturb this one.
+        const std::vector<LookAheadResult> played = lookAhead.playSideBySide(
+            start, layer->getHero()->getContentSize(), rocketsAndBlocks(layer),
+            {TouchPlan{c.held, frames}, TouchPlan{!c.held, frames}}, frames);
+        const LookAheadResult& predicted = played[0];
         if (c.held) touchDown();
         this->frames(frames);
         if (c.held) touchUp();
