@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "Classes/CarFrame.h"
 #include "Classes/Hero.h"
@@ -36,7 +37,9 @@ void LookAhead::setHills(const zv::Vec2* keyPoints, int count) {
 }
 
 bool LookAhead::hasHills(const zv::Vec2* keyPoints, int count) const {
-    return count == int(keyPoints_.size()) && std::equal(keyPoints_.begin(), keyPoints_.end(), keyPoints);
+    // Bit for bit: the driver asks every frame, and a false "differ" only rebuilds the same ground.
+    return count == int(keyPoints_.size()) &&
+           (count == 0 || std::memcmp(keyPoints_.data(), keyPoints, keyPoints_.size() * sizeof(zv::Vec2)) == 0);
 }
 
 bool LookAhead::descendingAt(float x) const {
