@@ -17,11 +17,6 @@ Rect AffineTransform::apply(const Rect& r) const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-AffineTransform AffineTransform::operator*(const AffineTransform& t) const {
-    return {a * t.a + c * t.b,         b * t.a + d * t.b,         a * t.c + c * t.d,
-            b * t.c + d * t.d,         a * t.tx + c * t.ty + tx,  b * t.tx + d * t.ty + ty};
-}
-
 AffineTransform AffineTransform::inverted() const {
     float det = a * d - b * c;
     if (det == 0) return {};

@@ -15,8 +15,15 @@ struct AffineTransform {
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// The bounding box of `r` after the transform.
     Rect apply(const Rect& r) const;
-    /// This transform applied after `inner`: (this * inner)(p) = this(inner(p)).
-    AffineTransform operator*(const AffineTransform& inner) const;
+    /// This transform applied after `t`: (this * t)(p) = this(t(p)).
+    AffineTransform operator*(const AffineTransform& t) const {
+        return {a * t.a + c * t.b, b * t.a + d * t.b, a * t.c + c * t.d,
+                b * t.c + d * t.d, a * t.tx + c * t.ty + tx, b * t.tx + d * t.ty + ty};
+    }
+    bool operator==(const AffineTransform& t) const {
+        return a == t.a && b == t.b && c == t.c && d == t.d && tx == t.tx && ty == t.ty;
+    }
+    bool operator!=(const AffineTransform& t) const { return !(*this == t); }
     AffineTransform inverted() const;
 };
 

@@ -140,9 +140,10 @@ void Node::setRotation(float degrees) {
     float radians = -rotation_ * static_cast<float>(M_PI) / 180.0f;
     rotationCos_ = std::cos(radians);
     rotationSin_ = std::sin(radians);
+    transformChanged();
 }
 
-AffineTransform Node::nodeToParentTransform() const {
+void Node::updateNodeToParentTransform() const {
     // Scale and rotate (clockwise) about the anchor, which sits at the
     // position. A node that ignores its anchor for positioning (layers,
     // scenes) has its lower left corner at the position, but still scales and
@@ -157,7 +158,8 @@ AffineTransform Node::nodeToParentTransform() const {
     t.d = c * scaleY_;
     t.tx = pivot.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = pivot.y - (t.b * anchor.x + t.d * anchor.y);
-    return t;
+    toParent_ = t;
+    toParentDirty_ = false;
 }
 
 AffineTransform Node::nodeToWorldTransform() const {

@@ -13,6 +13,7 @@ namespace zv {
 
 class Action;
 class Renderer;
+class SpriteBatch;
 
 /// A node of the scene graph. The parent owns its children (`addChild`
 /// retains, removal releases); children are kept sorted by z-order, in
@@ -50,17 +51,17 @@ public:
     int getZOrder() const { return zOrder_; }
 
     // Geometry ----------------------------------------------------------
-    void setPosition(Vec2 position) { position_ = position; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(Vec2 position) { position_ = position; transformChanged(); }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPositionX(float x) { position_.x = x; transformChanged(); }
+    void setPositionY(float y) { position_.y = y; transformChanged(); }
     /// Uniform scale.
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; transformChanged(); }
+    void setScaleX(float s) { scaleX_ = s; transformChanged(); }
+    void setScaleY(float s) { scaleY_ = s; transformChanged(); }
     /// The x scale (the uniform scale when both are equal).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
@@ -69,21 +70,25 @@ public:
     void setRotation(float degrees);
     float getRotation() const { return rotation_; }
     /// Anchor in 0..1 of the content size; the point that sits at the position.
-    void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; transformChanged(); }
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
     /// When set, the node's lower left corner sits at its position whatever
     /// the anchor, while scale and rotation still pivot about the anchor
     /// (layers and scenes start this way).
-    void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; transformChanged(); }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     /// Size at scale 1, in points.
-    virtual void setContentSize(Size size) { contentSize_ = size; }
+    virtual void setContentSize(Size size) { contentSize_ = size; transformChanged(); }
     Size getContentSize() const { return contentSize_; }
     /// The content rectangle in the parent's coordinates.
     Rect boundingBox() const;
 
-    AffineTransform nodeToParentTransform() const;
+    /// Worked out again only after the position, scale, turn, anchor or size changed.
+    const AffineTransform& nodeToParentTransform() const {
+        if (toParentDirty_) updateNodeToParentTransform();
+        return toParent_;
+    }
     AffineTransform nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
     Vec2 convertToNodeSpace(Vec2 worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
@@ -142,6 +147,11 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     /// Draws the node's own content with its node-to-world transform.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+    /// Draws the node's own content as part of `batch` (its texture and
+    /// blend); a node that is no sprite draws as it always does.
+    virtual void drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) {
+        draw(renderer, nodeToWorld);
+    }
 
     /// Name used in dumps and traces.
     virtual const char* className() const { return "Node"; }
@@ -154,6 +164,8 @@ protected:
 
 private:
     void insertChild(Node* child, int zOrder);
+    void transformChanged() { toParentDirty_ = true; }
+    void updateNodeToParentTransform() const;
     void detachChild(size_t index, bool cleanup);
 
     Node* parent_ = nullptr;
@@ -168,6 +180,9 @@ private:
     // Of the clockwise turn, worked out when it is set: every transform needs them.
     float rotationCos_ = 1;
     float rotationSin_ = 0;
+    // Most nodes stand still relative to their parent from frame to frame.
+    mutable AffineTransform toParent_;
+    mutable bool toParentDirty_ = true;
     Vec2 anchor_;
     bool ignoreAnchor_ = false;
     Size contentSize_;

@@ -89,14 +89,33 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
     return initWithSpriteFrame(frame);
 }
 
-void Sprite::setTexture(Texture2D* texture) { texture_ = texture; }
+void Sprite::setTexture(Texture2D* texture) {
+    texture_ = texture;
+    quadValid_ = false;
+}
 
 void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
     rect_ = rect;
     rectRotated_ = rotated;
+    quadValid_ = false;
     setContentSize(untrimmedSize);
+}
+
+void Sprite::setColor(Color3B color) {
+    Node::setColor(color);
+    quadValid_ = false;
+}
+
+void Sprite::setOpacity(uint8_t opacity) {
+    Node::setOpacity(opacity);
+    quadValid_ = false;
+}
+
+void Sprite::setContentSize(Size size) {
+    Node::setContentSize(size);
+    quadValid_ = false;
 }
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
@@ -114,11 +133,28 @@ SpriteBatch* Sprite::getBatch() const {
     return nullptr;
 }
 
+const Quad* Sprite::quadFor(Texture2D* texture, const AffineTransform& nodeToWorld) {
+    if (!quadValid_ || texture != quadTexture_ || nodeToWorld != quadToWorld_) {
+        quadDrawable_ = buildSpriteQuad(*this, texture, nodeToWorld, quad_);
+        quadToWorld_ = nodeToWorld;
+        quadTexture_ = texture;
+        quadValid_ = true;
+    }
+    return quadDrawable_ ? &quad_ : nullptr;
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    Quad quad;
-    if (!buildSpriteQuad(*this, texture_.get(), nodeToWorld, quad)) return;
+    const Quad* quad = quadFor(texture_.get(), nodeToWorld);
+    if (!quad) return;
     GLProgram* program = getShaderProgram().empty() ? nullptr : ShaderCache::shared().program(getShaderProgram());
-    renderer.addQuad(quad, texture_.get(), blend_, program);
+    renderer.addQuad(*quad, texture_.get(), blend_, program);
+}
+
+void Sprite::drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) {
+    Texture2D* texture = texture_.get();
+    if (texture && texture != batch.getTexture())
+        Log::warnOnce("batch-texture:" + resourceName_, "sprite \"" + resourceName_ + "\" in a sprite batch has another texture");
+    if (const Quad* quad = quadFor(texture, nodeToWorld)) renderer.addQuad(*quad, texture, batch.getBlendFunc());
 }
 
 }  // namespace zv

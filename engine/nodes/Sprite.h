@@ -4,6 +4,7 @@
 
 #include "engine/nodes/Node.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 
@@ -53,8 +54,8 @@ public:
     /// Name of the frame shown, or of the image file ("" if none): for dumps.
     const std::string& getResourceName() const { return resourceName_; }
 
-    void setFlipX(bool flip) { flipX_ = flip; }
-    void setFlipY(bool flip) { flipY_ = flip; }
+    void setFlipX(bool flip) { flipX_ = flip; quadValid_ = false; }
+    void setFlipY(bool flip) { flipY_ = flip; quadValid_ = false; }
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
@@ -64,7 +65,15 @@ public:
 
     /// The batch this sprite is drawn by (itself or an ancestor's), or null.
     SpriteBatch* getBatch() const;
+    void setColor(Color3B color) override;
+    void setOpacity(uint8_t opacity) override;
+    void setContentSize(Size size) override;
+    /// The quad drawn with `texture` through `nodeToWorld`, or null when
+    /// there is nothing to draw. A sprite that neither moved on screen nor
+    /// changed since the last frame gives the same quad without building it.
+    const Quad* quadFor(Texture2D* texture, const AffineTransform& nodeToWorld);
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    void drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) override;
     const char* className() const override { return "Sprite"; }
 
 protected:
@@ -79,6 +88,13 @@ protected:
     bool flipY_ = false;
     BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
     std::string resourceName_;
+
+private:
+    Quad quad_;
+    AffineTransform quadToWorld_;
+    const Texture2D* quadTexture_ = nullptr;
+    bool quadValid_ = false;  // quad_ is what the sprite draws through quadToWorld_ with quadTexture_
+    bool quadDrawable_ = false;
 };
 
 }  // namespace zv

@@ -1,8 +1,5 @@
 #include "engine/nodes/SpriteBatch.h"
 
-#include "engine/base/Log.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/nodes/SpriteQuad.h"
 #include "engine/render/TextureCache.h"
 
 namespace zv {
@@ -29,16 +26,7 @@ void visitBatched(Renderer& renderer, Node* node, const AffineTransform& parentT
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i) visitBatched(renderer, children[i].get(), toWorld, batch);
-    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-        Texture2D* texture = sprite->getTexture();
-        if (texture && texture != batch.getTexture())
-            Log::warnOnce("batch-texture:" + sprite->getResourceName(),
-                          "sprite \"" + sprite->getResourceName() + "\" in a sprite batch has another texture");
-        Quad quad;
-        if (buildSpriteQuad(*sprite, texture, toWorld, quad)) renderer.addQuad(quad, texture, batch.getBlendFunc());
-    } else {
-        node->draw(renderer, toWorld);
-    }
+    node->drawInBatch(renderer, toWorld, batch);
     for (; i < children.size(); ++i) visitBatched(renderer, children[i].get(), toWorld, batch);
 }
 
