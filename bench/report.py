@@ -54,7 +54,7 @@ def figures():
         Figure("start-up: home menu built", ("BM_Startup", "home_menu_ms"), "ms",
                "bare GL surface, first frame", ("BM_StartupBareSurface", "first_frame_ms"), target=("<=", 400)),
         Figure("start-up: CPU to the first frame, all threads", ("BM_Startup", "first_frame_cpu_ms"), "ms",
-               "bare GL surface, same", ("BM_StartupBareSurface", "first_frame_cpu_ms")),
+               "bare GL surface, same", ("BM_StartupBareSurface", "first_frame_cpu_ms"), ratio_target=2),
     ]
     for index, name in enumerate(ASSET_SETS):
         rows.append(Figure(f"peak RSS: home, level select, level 29 ({name})", (f"BM_SessionMemory/{index}", "peak_rss_mb"),
