@@ -115,6 +115,9 @@ def figures():
         Figure("scheduler tick, 1,000 actions", ("BM_TickWith1000Actions", "cpu"), "us"),
         Figure("visit of 2,000 nodes", ("BM_Visit2000Nodes", "cpu"), "us"),
         Figure("coin effect started and stopped", ("BM_PlayAndStopCachedEffect", "cpu"), "us"),
+        Figure("first play of the largest effect (decoded then)", ("BM_FirstPlay/largest_effect", "cpu"), "us"),
+        Figure("first play of the home screen's loop", ("BM_FirstPlay/home_loop", "cpu"), "us",
+               "the same loop decoded whole", ("BM_FirstPlay/home_loop_decoded_whole", "cpu")),
         Figure("progress store: set and flush", ("BM_SetAndFlush", "real"), "ms"),
         Figure("progress store: open with a full game", ("BM_OpenFullStore", "cpu"), "us"),
     ]
