@@ -2,7 +2,7 @@
 
 #include <mpg123.h>
 
-#include <cstdio>  // SEEK_SET
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -10,11 +10,16 @@ namespace zv {
 
 namespace {
 
-bool endsWithMp3(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    return tail == ".mp3";
+/// Starts as an MP3 does: an ID3 tag or a frame sync. mpg123 would otherwise
+/// search a whole file of something else for a sync, and may find one.
+bool looksLikeMp3(const std::string& path) {
+    unsigned char head[3] = {};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    if (got < sizeof head) return false;
+    return (head[0] == 'I' && head[1] == 'D' && head[2] == '3') || (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0);
 }
 
 }  // namespace
@@ -32,8 +37,7 @@ LoopStream::LoopStream(std::unique_ptr<Decoder> decoder) : decoder_(std::move(de
 LoopStream::~LoopStream() = default;
 
 std::unique_ptr<LoopStream> LoopStream::open(const std::string& path, int rate, int channels) {
-    // mpg123 would find frame syncs in the samples of a WAV file too.
-    if (!endsWithMp3(path) || (channels != 1 && channels != 2)) return nullptr;
+    if ((channels != 1 && channels != 2) || !looksLikeMp3(path)) return nullptr;
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     auto decoder = std::make_unique<Decoder>();
