@@ -226,8 +226,18 @@ TEST_F(AudioEngineTest, AStreamedLoopGivesTheSamplesOfAWholeDecodeLapAfterLap) {
         std::vector<uint8_t> got(expected.size());
         for (size_t at = 0, piece = 4; at < got.size(); at += piece, piece = piece * 3 % 8188 + 4)
             stream->fill(got.data() + at, std::min(piece, got.size() - at));
-        auto differs = std::mismatch(got.begin(), got.end(), expected.begin());
-        EXPECT_TRUE(differs.first == got.end()) << "from byte " << (differs.first - got.begin()) << " of " << got.size();
+        // mpg123's code for one CPU rounds differently from its code for another,
+        // and SDL's mono-to-stereo step rounds again (arm64: off by 1, mono by 2;
+        // x86-64: exact); a missing, shifted or swapped sample is off by thousands.
+        int worst = 0;
+        size_t worstAt = 0;
+        for (size_t i = 0; i + 1 < got.size(); i += 2) {
+            int16_t want, have;
+            std::memcpy(&want, &expected[i], 2);
+            std::memcpy(&have, &got[i], 2);
+            if (std::abs(want - have) > worst) worst = std::abs(want - have), worstAt = i / 2;
+        }
+        EXPECT_LE(worst, 2) << "sample " << worstAt << " of " << got.size() / 2 << " is off by " << worst;
     }
 }
 
