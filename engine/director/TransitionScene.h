@@ -35,6 +35,8 @@ public:
     void update(float dt) override;
     /// Both scenes, as the kind says (TransitionDrawing.cpp).
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    /// Two scenes part-drawn: never taken as a cover.
+    bool coversView(const Renderer&, const AffineTransform&, int) const override { return false; }
     const char* className() const override { return "TransitionScene"; }
 
 private:

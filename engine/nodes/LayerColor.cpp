@@ -19,15 +19,28 @@ LayerColor* LayerColor::create(Color4B color) {
     return create(color, win.width, win.height);
 }
 
-void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+bool LayerColor::colourQuad(const AffineTransform& nodeToWorld, Quad& quad) const {
     Size size = getContentSize();
-    if (size.width <= 0 || size.height <= 0 || getOpacity() == 0) return;
-    Quad quad;
+    if (size.width <= 0 || size.height <= 0 || getOpacity() == 0) return false;
     setQuadCorners(quad, nodeToWorld, 0, 0, size.width, size.height);
     // The middle of the white texture: no filtering at its edges.
     for (QuadVertex* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) corner->u = corner->v = 0.5f;
     setQuadColor(quad, getColor(), getOpacity(), false);
-    renderer.addQuad(quad, Renderer::whiteTexture(), blend_);
+    return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    Quad quad;
+    if (colourQuad(nodeToWorld, quad)) renderer.addQuad(quad, Renderer::whiteTexture(), blend_);
+}
+
+bool LayerColor::coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const {
+    if (!isVisible()) return false;
+    Quad quad;
+    if (colourQuad(parentToWorld * nodeToParentTransform(), quad) &&
+        renderer.wouldCoverView(quad, Renderer::whiteTexture(), blend_))
+        return true;
+    return Layer::coversView(renderer, parentToWorld, depth);
 }
 
 }  // namespace zv

@@ -2,6 +2,7 @@
 
 #include "engine/nodes/Layer.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/Renderer.h"
 
 namespace zv {
 
@@ -17,11 +18,15 @@ public:
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    bool coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const override;
     const char* className() const override { return "LayerColor"; }
 
 protected:
 
 private:
+    // The layer's quad through `nodeToWorld`; false when it draws nothing.
+    bool colourQuad(const AffineTransform& nodeToWorld, Quad& quad) const;
+
     BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
 };
 

@@ -248,12 +248,34 @@ size_t Node::numberOfRunningActions() const {
     return a ? a->numberOfRunningActions(this) : 0;
 }
 
+namespace {
+// How far below a child visit looks for a cover: a screen's backdrop is
+// usually a child of the view it belongs to.
+constexpr int kCoverDepth = 2;
+}  // namespace
+
+bool Node::coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const {
+    if (!visible_ || depth <= 0 || children_.empty()) return false;
+    const AffineTransform toWorld = parentToWorld * nodeToParentTransform();
+    for (const auto& child : children_)
+        if (child->coversView(renderer, toWorld, depth - 1)) return true;
+    return false;
+}
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     AffineTransform toWorld = parentToWorld * nodeToParentTransform();
-    size_t i = 0;
+    // Whatever is drawn before the last child that covers the view cannot
+    // show: it starts the drawing (a screen over another, a backdrop).
+    size_t i = children_.size();
+    while (i > 0 && !children_[i - 1]->coversView(renderer, toWorld, kCoverDepth)) --i;
+    bool drawOwn = true;
+    if (i > 0) {
+        --i;
+        drawOwn = children_[i]->zOrder_ < 0;  // the node's own content comes after its z < 0 children
+    }
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);
-    draw(renderer, toWorld);
+    if (drawOwn) draw(renderer, toWorld);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld);
 }
 

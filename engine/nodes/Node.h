@@ -147,6 +147,11 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     /// Draws the node's own content with its node-to-world transform.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+    /// True when this node, drawn now through `parentToWorld`, leaves no
+    /// pixel of the view showing what was drawn before it: its own content
+    /// or a descendant's (looked for `depth` levels down) covers the whole
+    /// view opaquely. `visit` skips what such a child hides.
+    virtual bool coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const;
     /// Draws the node's own content as part of `batch` (its texture and
     /// blend); a node that is no sprite draws as it always does.
     virtual void drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) {

@@ -133,7 +133,7 @@ SpriteBatch* Sprite::getBatch() const {
     return nullptr;
 }
 
-const Quad* Sprite::quadFor(Texture2D* texture, const AffineTransform& nodeToWorld) {
+const Quad* Sprite::quadFor(Texture2D* texture, const AffineTransform& nodeToWorld) const {
     if (!quadValid_ || texture != quadTexture_ || nodeToWorld != quadToWorld_) {
         quadDrawable_ = buildSpriteQuad(*this, texture, nodeToWorld, quad_);
         quadToWorld_ = nodeToWorld;
@@ -148,6 +148,15 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!quad) return;
     GLProgram* program = getShaderProgram().empty() ? nullptr : ShaderCache::shared().program(getShaderProgram());
     renderer.addQuad(*quad, texture_.get(), blend_, program);
+}
+
+bool Sprite::coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const {
+    if (!isVisible()) return false;
+    if (getShaderProgram().empty()) {
+        const Quad* quad = quadFor(texture_.get(), parentToWorld * nodeToParentTransform());
+        if (quad && texture_ && renderer.wouldCoverView(*quad, texture_.get(), blend_)) return true;
+    }
+    return Node::coversView(renderer, parentToWorld, depth);
 }
 
 void Sprite::drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) {

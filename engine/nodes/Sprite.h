@@ -71,9 +71,10 @@ public:
     /// The quad drawn with `texture` through `nodeToWorld`, or null when
     /// there is nothing to draw. A sprite that neither moved on screen nor
     /// changed since the last frame gives the same quad without building it.
-    const Quad* quadFor(Texture2D* texture, const AffineTransform& nodeToWorld);
+    const Quad* quadFor(Texture2D* texture, const AffineTransform& nodeToWorld) const;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     void drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) override;
+    bool coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const override;
     const char* className() const override { return "Sprite"; }
 
 protected:
@@ -90,11 +91,12 @@ protected:
     std::string resourceName_;
 
 private:
-    Quad quad_;
-    AffineTransform quadToWorld_;
-    const Texture2D* quadTexture_ = nullptr;
-    bool quadValid_ = false;  // quad_ is what the sprite draws through quadToWorld_ with quadTexture_
-    bool quadDrawable_ = false;
+    // Ask the quad of a const sprite too: the cache is no part of its state.
+    mutable Quad quad_;
+    mutable AffineTransform quadToWorld_;
+    mutable const Texture2D* quadTexture_ = nullptr;
+    mutable bool quadValid_ = false;  // quad_ is what the sprite draws through quadToWorld_ with quadTexture_
+    mutable bool quadDrawable_ = false;
 };
 
 }  // namespace zv

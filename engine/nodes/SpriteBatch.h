@@ -21,6 +21,8 @@ public:
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    /// Its sprites draw with the batch's blend: not looked into for a cover.
+    bool coversView(const Renderer&, const AffineTransform&, int) const override { return false; }
     const char* className() const override { return "SpriteBatch"; }
 
 protected:

@@ -48,6 +48,29 @@ GLProgram* defaultProgram() {
     return program;
 }
 
+// Pixel centres lie at least half a pixel inside the view's edges; this
+// much slack (in clip units, a quarter pixel of a 5000-pixel viewport) lets
+// a cover that rounds to a hair short of the edge still count.
+constexpr float kCoverSlack = 1e-4f;
+
+// True when the convex quad bl, br, tr, tl (in clip coordinates) holds
+// every corner of the view's clip square.
+bool enclosesClipSquare(const float (&x)[4], const float (&y)[4]) {
+    float area = 0;
+    for (int i = 0; i < 4; ++i) area += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
+    if (area == 0) return false;
+    const float inside = area > 0 ? 1.0f : -1.0f;
+    const float edge = 1 - kCoverSlack;
+    for (float cx : {-edge, edge})
+        for (float cy : {-edge, edge})
+            for (int i = 0; i < 4; ++i) {
+                int j = (i + 1) % 4;
+                float cross = (x[j] - x[i]) * (cy - y[i]) - (y[j] - y[i]) * (cx - x[i]);
+                if (cross * inside < 0) return false;
+            }
+    return true;
+}
+
 }  // namespace
 
 Renderer::Renderer() : quadsQueued_(kQuadBatchCapacity) {}
@@ -154,6 +177,22 @@ void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GL
     }
     runOpaque_ = runOpaque_ && quadIsOpaque(quad);
     quadsQueued_[static_cast<size_t>(queued_++)] = quad;
+}
+
+bool Renderer::wouldCoverView(const Quad& quad, const Texture2D* texture, BlendFunc blend,
+                              const GLProgram* program) const {
+    if (!texture) texture = whiteTexture();
+    if (program && program != defaultProgram()) return false;
+    if (!texture->isOpaque() || !keepsOpaqueSource(blend) || !quadIsOpaque(quad)) return false;
+    const float* m = gl::projection();
+    float x[4], y[4];
+    int i = 0;
+    for (const QuadVertex* p : {&quad.bl, &quad.br, &quad.tr, &quad.tl}) {
+        x[i] = m[0] * p->x + m[4] * p->y + m[12];
+        y[i] = m[1] * p->x + m[5] * p->y + m[13];
+        ++i;
+    }
+    return enclosesClipSquare(x, y);
 }
 
 void Renderer::flush() {

@@ -91,6 +91,11 @@ public:
     /// A quad wholly outside the current projection's view is dropped (it
     /// would draw nothing), so it is not counted either.
     void addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program = nullptr);
+    /// True when `quad`, queued now as `addQuad` would take it, replaces
+    /// every pixel of the current projection's view: it draws opaque (as a
+    /// run drawn without blending) and its corners enclose the whole view.
+    bool wouldCoverView(const Quad& quad, const Texture2D* texture, BlendFunc blend,
+                        const GLProgram* program = nullptr) const;
     /// Draws the queued run now and leaves no vertex or index buffer bound.
     void flush();
     /// Counts a draw call a node made with raw GL, with its quads (if any).
