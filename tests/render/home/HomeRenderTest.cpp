@@ -9,6 +9,7 @@
 #include "Classes/HomeLayer.h"
 #include "Classes/LevelManager.h"
 #include "engine/input/TouchInput.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/storage/KeyValueStore.h"
 #include "tests/render/support/GameArtRenderTest.h"
@@ -76,7 +77,13 @@ TEST_F(HomeRenderTest, ThreeBadgesShowTheirColoursAndTheOtherThreeAreBlack) {
     draw(HomeLayer::scene());
     finishLoading();
     tapAt(238, 65);
+    FrameCapture capture;
+    renderer().setCapture(&capture);
     Frame frame = draw();
+    renderer().setCapture(nullptr);
+    // The view's backdrop covers the screen: the home picture and menu under
+    // it are not drawn at all, only the backdrop and what lies on it.
+    EXPECT_LT(capture.overdraw(), 1.5);
     const int centres[][2] = {{200, 360}, {400, 360}, {600, 360}, {200, 150}, {400, 150}, {600, 150}};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE("badge " + std::to_string(k + 1));
@@ -96,7 +103,11 @@ TEST_F(HomeRenderTest, TheCreditsAreDarkTextInsideTheWindow) {
     tapAt(657, 444);
     // Halfway up, every line is on the screen.
     for (int i = 0; i < 10; ++i) Director::shared().mainLoop(1.0f);
+    FrameCapture capture;
+    renderer().setCapture(&capture);
     Frame frame = draw();
+    renderer().setCapture(nullptr);
+    EXPECT_LT(capture.overdraw(), 1.5) << "the home screen under the credits was drawn";
     // Text rows between the back button and the bottom, none at the sides.
     EXPECT_GT(frame.coverage(100, 60, 700, 400, isDark), 0.01);
     EXPECT_EQ(frame.coverage(0, 0, 60, 480, isDark), 0);
