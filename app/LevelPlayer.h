@@ -14,8 +14,9 @@ class GameLayer;
 /// until the next one, for just the frames of the choice it weighed.
 class LevelPlayer {
 public:
-    /// Frames between decisions: as long as the choice weighed lasts (more
-    /// often costs twice as much and plays no better).
+    /// Frames between decisions: as long as the choice weighed lasts.
+    /// Deciding more often costs more and clears no more levels; less often
+    /// (or a shorter look-ahead) loses levels to the clock.
     static constexpr int kDecisionFrames = 6;
     /// Frames each look-ahead plays (about a second).
     static constexpr int kLookAheadFrames = 60;
