@@ -22,6 +22,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/desktop/GLSurface.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -174,6 +175,23 @@ TEST_F(GameLayerRenderTest, FirstLevelAfterTheRunShowsTheHudInsideTheWindow) {
     EXPECT_GT(shown.differing(hidden, static_cast<int>(box.minX()), static_cast<int>(box.minY()),
                               static_cast<int>(box.maxX()), static_cast<int>(box.maxY())),
               0.2);
+}
+
+TEST_F(GameLayerRenderTest, TheStoryPictureHidesTheLevelUnderIt) {
+    LevelManager::sharedLevelManager()->setCurLevel(0);
+    Director::shared().runWithScene(GameLayer::scene());
+    AutoreleasePool::shared().drain();
+    Scene* scene = Director::shared().getRunningScene();
+    auto* layer = dynamic_cast<GameLayer*>(scene->getChildren().front().get());
+    ASSERT_TRUE(layer && layer->isStoryShown());
+    FrameCapture shown;
+    renderer_->setCapture(&shown);
+    frame();
+    renderer_->setCapture(nullptr);
+    // The opaque story covers the window: sky, hills, ground and HUD under it
+    // are not drawn at all.
+    EXPECT_EQ(renderer_->quadsLastFrame(), 1);
+    EXPECT_LT(shown.overdraw(), 1.05);
 }
 
 TEST_F(GameLayerRenderTest, NightSkyIsDarkerThanDaySky) {
