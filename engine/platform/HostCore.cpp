@@ -104,6 +104,9 @@ void HostCore::touchesEnded(const std::vector<TouchPoint>& points) { TouchInput:
 void HostCore::touchesCancelled(const std::vector<TouchPoint>& points) { TouchInput::shared().cancelled(points); }
 
 void HostCore::shutdown() {
+    // Ended before its first frame: the cache outlives this game.
+    if (launchDecodesHeld_) TextureCache::shared().releaseDecodes();
+    launchDecodesHeld_ = false;
     Director& director = Director::shared();
     director.purge();
     application_.reset();

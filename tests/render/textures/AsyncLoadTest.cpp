@@ -178,6 +178,15 @@ TEST_F(AsyncLoadTest, ALaunchsLoadsDecodeOnlyOnceItsFirstFrameHasRun) {
     while (!completed && std::chrono::steady_clock::now() < give_up) core.frame(1.0f / 60);
     EXPECT_TRUE(completed);
     core.shutdown();
+
+    // A game shut down before its first frame leaves the cache's loader free for what follows.
+    writeAsset("after.png", solidImage(16, 16, {8, 8, 8, 255}));
+    HostCore unframed([&] { return std::make_unique<LoadingApp>(&completed); });
+    unframed.surfaceCreated(kWidth, kHeight);
+    unframed.shutdown();
+    bool after = false;
+    TextureCache::shared().addImageAsync("after.png", [&](Texture2D*) { after = true; });
+    EXPECT_TRUE(deliverUntil([&] { return after; }));
 }
 
 }  // namespace
