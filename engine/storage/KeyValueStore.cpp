@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/storage/DirectoryLock.h"
+#include "engine/storage/OneLine.h"
 #include "engine/storage/StoreSalvage.h"
 #include "engine/storage/StoreShape.h"
 
@@ -23,8 +24,6 @@ namespace zv {
 namespace {
 
 constexpr const char* kJournalSuffix = "-journal";
-/// The most of an integrity report a one-line warning quotes.
-constexpr size_t kMaxReasonBytes = 160;
 
 std::string& defaultDirectoryValue() {
     static std::string directory;
@@ -158,24 +157,6 @@ std::string utcStamp() {
     return buf;
 }
 
-// SQLite quotes the damaged file's own bytes in its messages (a schema name
-// with a flipped byte): those are escaped so the warning stays one readable line.
-std::string shortened(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (out.size() >= kMaxReasonBytes) return out + "...";
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7f) {
-            out += char(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
-        }
-    }
-    return out;
-}
-
 // How each merge meets the stored value. A stored value that is not an
 // integer counts as SQLite converts it, as `readAll` reads it.
 const char* const kUpsertSql[] = {
@@ -304,7 +285,7 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
         return existed ? Connect::Unusable : Connect::Failed;
     };
     auto fail = [&](const char* step) {
-        std::string reason = std::string(step) + ": " + shortened(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        std::string reason = std::string(step) + ": " + oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         if (existed && isCorruption(rc)) return damaged(reason);
         why = reason;
         sqlite3_close(db);
@@ -342,7 +323,7 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
     // a few dozen rows, so the full check costs nothing.
     std::string check;
     if ((rc = run(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail("cannot check it");
-    if (check != "ok") return damaged("it is damaged (" + shortened(check) + ")");
+    if (check != "ok") return damaged("it is damaged (" + oneLine(check) + ")");
     bool absent = false;
     if (!hasStoreShape(db, absent, why)) {
         readAll(db, &path_, loaded);

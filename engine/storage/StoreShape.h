@@ -14,7 +14,8 @@ constexpr const char* kStoreTableSql = "CREATE TABLE kv(key TEXT PRIMARY KEY, va
 /// index and nothing else attached to it (no trigger, no other index).
 /// A trigger or another collation would let a write report success for a
 /// value that never reads back. Sets `absent` when there is no `kv` at all;
-/// false with the reason otherwise.
+/// false otherwise, with a one-line reason that names what differs (a
+/// column's collation or type, a trigger, an extra index...).
 bool hasStoreShape(sqlite3* db, bool& absent, std::string& why);
 
 }  // namespace zv

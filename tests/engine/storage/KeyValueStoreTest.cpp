@@ -738,25 +738,51 @@ TEST_F(KeyValueStoreTest, OnlyARegularFileWithTheStoresOwnTableIsUsed) {
              sqlite3Tool(f, "CREATE TABLE kv(key TEXT COLLATE NOCASE PRIMARY KEY, value INTEGER NOT NULL);"
                             "INSERT INTO kv VALUES('Launched', 7);");
          },
-         "wrong shape"},
+         "wrong shape (the key column collates NOCASE)"},
         {"a trigger that drops writes",
          [](const fs::path& f) {
              sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
                             "INSERT INTO kv VALUES('Launched', 7);"
                             "CREATE TRIGGER keep BEFORE UPDATE ON kv BEGIN SELECT RAISE(IGNORE); END;");
          },
-         "wrong shape"},
+         "wrong shape (it has a trigger \"keep\")"},
         {"another index on the table",
          [](const fs::path& f) {
              sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
                             "INSERT INTO kv VALUES('Launched', 7); CREATE UNIQUE INDEX one ON kv(value);");
          },
-         "wrong shape"},
+         "wrong shape (it has an extra index \"one\")"},
         {"no unique key",
          [](const fs::path& f) {
              sqlite3Tool(f, "CREATE TABLE kv(key TEXT, value INTEGER); INSERT INTO kv VALUES('Launched', 7);");
          },
-         "wrong shape"},
+         "wrong shape (the value column may hold NULL; it has no primary key, not (key))"},
+        {"a column more",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT);"
+                            "INSERT INTO kv VALUES('Launched', 7, 'x');");
+         },
+         "wrong shape (its columns are (key, value, note), not (key, value))"},
+        {"no rowid",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+                            "INSERT INTO kv VALUES('Launched', 7);");
+         },
+         "wrong shape (it is a WITHOUT ROWID table; the key column refuses NULL)"},
+        {"a check the columns do not show",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL CHECK(value < 9));"
+                            "INSERT INTO kv VALUES('Launched', 7);");
+         },
+         "wrong shape (its definition differs: \"CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL "
+         "CHECK(value < 9))\")"},
+        {"two faults, one of them named across two lines",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL DEFAULT 0);"
+                            "INSERT INTO kv VALUES('Launched', 7);"
+                            "CREATE TRIGGER \"two\nlines\" AFTER INSERT ON kv BEGIN SELECT 1; END;");
+         },
+         "wrong shape (the value column defaults to \"0\"; it has a trigger \"two\\x0alines\")"},
     };
     const bool devNullJournalBefore = fs::exists("/dev/null-journal");
     for (const Case& c : cases) {
