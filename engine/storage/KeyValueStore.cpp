@@ -24,6 +24,7 @@ namespace zv {
 namespace {
 
 constexpr const char* kJournalSuffix = "-journal";
+constexpr const char* kStillChecking = "another copy of the game is still checking the file";
 
 std::string& defaultDirectoryValue() {
     static std::string directory;
@@ -225,10 +226,18 @@ bool KeyValueStore::openFile(const std::string& path) {
         return false;
     }
     DirectoryLock lock(directory, kOpenWaitMs);
-    if (lock.timedOut())
-        return memoryOnly("another copy of the game is still checking the file (\"" + directory + "\" stays locked)");
+    if (lock.timedOut()) {
+        // The other copy's check, salvage and commit take a few fsyncs, which
+        // a busy disk can stretch past any wait: this copy goes on without the
+        // file, and its first flush that gets the lock opens it.
+        waitingForLock_ = true;
+        lastWriteWarning_ = kStillChecking;
+        Log::warning("progress store \"" + path + "\": " + kStillChecking + " (\"" + directory +
+                     "\" stays locked); values are kept in memory and saved once it is done");
+        return false;
+    }
     bool persistent = openLocked();
-    if (persistent && !pending_.empty()) commit();
+    if (persistent && !pending_.empty()) commit(kSaveWaitMs);
     return persistent;
 }
 
@@ -251,7 +260,7 @@ bool KeyValueStore::openLocked() {
             if (salvageFilter_ && !salvageFilter_(key, v)) continue;
             ++kept;
             values_[key] = v;
-            if (result == Connect::Ok && !loaded.count(key)) pending_[key] = {Merge::KeepLarger, v};
+            if (result == Connect::Ok && !loaded.count(key)) queueSalvaged(key, v);
         }
         Log::warning("progress store \"" + path_ + "\": " + damage + "; moved it to \"" + target + "\", kept " +
                      std::to_string(kept) + (kept == 1 ? " value" : " values") + " of it in a fresh store");
@@ -397,15 +406,15 @@ void KeyValueStore::close() {
     // Not traced: this also runs from the shared store's static destructor,
     // possibly after the trace sink is gone. Nothing is drawn any more, so it
     // may wait longer for another process's lock than a flush does.
-    if (opened_ && db_ && !pending_.empty()) {
-        sqlite3_busy_timeout(db_, kOpenWaitMs);
+    if (opened_ && (db_ || waitingForLock_) && !pending_.empty()) {
         size_t unsaved = pending_.size();
-        if (!commit())
+        if (!commit(kOpenWaitMs))
             Log::warning("progress store \"" + path_ + "\": " + std::to_string(unsaved) +
                          (unsaved == 1 ? " value was" : " values were") + " never written (" + lastWriteWarning_ + ")");
     }
     disconnect();
     opened_ = false;
+    waitingForLock_ = false;
     path_.clear();
     values_.clear();
     pending_.clear();
@@ -429,13 +438,17 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
     return found == values_.end() ? defaultValue : found->second;
 }
 
+int KeyValueStore::valueAfter(const std::string& key, Merge merge, int value) const {
+    auto held = values_.find(key);
+    if (merge == Merge::KeepLarger && held != values_.end()) return std::max(held->second, value);
+    if (merge == Merge::Add) return saturatedSum(held == values_.end() ? 0 : held->second, value);
+    return value;
+}
+
 void KeyValueStore::write(const std::string& key, Merge merge, int value) {
     ensureOpen();
-    auto held = values_.find(key);
     auto queued = pending_.find(key);
-    int now = value;
-    if (merge == Merge::KeepLarger && held != values_.end()) now = std::max(held->second, value);
-    if (merge == Merge::Add) now = saturatedSum(held == values_.end() ? 0 : held->second, value);
+    const int now = valueAfter(key, merge, value);
     values_[key] = now;
     // A key is written one way; should the ways mix before a flush, the value
     // held in memory is written as it is.
@@ -454,7 +467,7 @@ bool KeyValueStore::flush() {
     ensureOpen();
     // Traced once the commit has returned: a "flush" line promises the values
     // are on disk, so a process killed right after it has lost nothing.
-    bool durable = commit();
+    bool durable = commit(kSaveWaitMs);
     trace::emit("store", {{"op", durable ? "flush" : "flushFailed"}});
     return durable;
 }
@@ -466,24 +479,39 @@ void KeyValueStore::warnWriteFailure(const std::string& reason) {
                  "); the values are kept in memory and written by a later flush");
 }
 
-bool KeyValueStore::commit() {
+void KeyValueStore::queueSalvaged(const std::string& key, int value) {
+    auto queued = pending_.find(key);
+    if (queued == pending_.end()) pending_[key] = {Merge::KeepLarger, value};
+    else if (queued->second.merge == Merge::KeepLarger) queued->second.value = std::max(queued->second.value, value);
+    // The fresh file has no such row yet: an addition starts from the salvaged value.
+    else if (queued->second.merge == Merge::Add) queued->second = {Merge::KeepLarger, saturatedSum(value, queued->second.value)};
+}
+
+bool KeyValueStore::reopen(int lockWaitMs, const char* lockedReason) {
+    DirectoryLock lock(parentOf(path_), lockWaitMs);
+    if (lock.timedOut()) {
+        warnWriteFailure(lockedReason);
+        return false;
+    }
+    disconnect();
+    waitingForLock_ = false;
+    const bool persistent = openLocked();
+    // Reading the file replaced what memory held: the writes still to come go on top again.
+    for (auto& [key, queued] : pending_) values_[key] = valueAfter(key, queued.merge, queued.value);
+    return persistent;
+}
+
+bool KeyValueStore::commit(int waitMs) {
+    if (waitingForLock_ && !reopen(waitMs, kStillChecking)) return false;
     if (!db_) {
         pending_.clear();  // memory only: the values stay in `values_`
         return false;
     }
     if (pending_.empty()) return true;
-    if (fileReplaced()) {
-        // Another copy set the file aside and started a new one: write there.
-        std::string directory = parentOf(path_);
-        DirectoryLock lock(directory, kSaveWaitMs);
-        if (lock.timedOut()) {
-            warnWriteFailure("another copy of the game is replacing the file");
-            return false;
-        }
-        disconnect();
-        if (!openLocked()) return false;
-    }
+    // Another copy set the file aside and started a new one: write there.
+    if (fileReplaced() && !reopen(waitMs, "another copy of the game is replacing the file")) return false;
 
+    sqlite3_busy_timeout(db_, waitMs);
     int rc = run(db_, "BEGIN IMMEDIATE");
     for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
         sqlite3_stmt* upsert = upserts_[static_cast<int>(it->second.merge)];

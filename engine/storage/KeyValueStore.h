@@ -28,7 +28,10 @@ namespace zv {
 /// corrupt or not a database, or that fails `PRAGMA integrity_check`, is
 /// moved aside as `<name>.corrupt-<UTC time>`: the rows it still gives up go
 /// into a fresh store. Checking and replacing happen under a lock on the
-/// directory, so a second copy waits and then opens the new file. Anything
+/// directory, so a second copy waits and then opens the new file; one that
+/// cannot have the lock within `kOpenWaitMs` starts with no stored values,
+/// keeps its writes in memory and opens the file at the first flush that
+/// gets the lock. Anything
 /// else (no permission, no file descriptors left, an I/O error, a read-only
 /// file or directory, a file that is not a regular file, a table the store
 /// did not make) leaves the file as it is and keeps the values in memory for
@@ -104,7 +107,7 @@ public:
     /// True while values are written to a file (false: memory only).
     bool isPersistent() const { return db_ != nullptr; }
     /// True while writes wait for a flush that can reach the file.
-    bool hasPendingWrites() const { return db_ != nullptr && !pending_.empty(); }
+    bool hasPendingWrites() const { return (db_ != nullptr || waitingForLock_) && !pending_.empty(); }
     /// The database file in use or intended ("" before the store opened).
     const std::string& path() const { return path_; }
 
@@ -118,8 +121,15 @@ private:
     };
 
     void ensureOpen();
-    /// `flush` without its trace event.
-    bool commit();
+    /// `flush` without its trace event, waiting up to `waitMs` for another process's locks.
+    bool commit(int waitMs);
+    /// Opens the file again under the directory lock, waiting up to
+    /// `lockWaitMs` for it; false (warned with `lockedReason` when locked) while it cannot be used.
+    bool reopen(int lockWaitMs, const char* lockedReason);
+    /// Queues a salvaged row for the fresh file, on top of a write already waiting for it.
+    void queueSalvaged(const std::string& key, int value);
+    /// The value `key` holds in memory once a write `merge`s `value` into it.
+    int valueAfter(const std::string& key, Merge merge, int value) const;
     /// The part of `openFile` done under the directory lock.
     bool openLocked();
     Connect connect(std::map<std::string, int>& loaded, std::map<std::string, int>& salvaged, std::string& why);
@@ -134,6 +144,9 @@ private:
 
     std::string path_;
     bool opened_ = false;
+    /// Another copy held the directory's lock past `kOpenWaitMs` at open: the
+    /// file is opened by the first flush that gets it.
+    bool waitingForLock_ = false;
     sqlite3* db_ = nullptr;
     /// One upsert for each `Merge`.
     sqlite3_stmt* upserts_[3] = {};

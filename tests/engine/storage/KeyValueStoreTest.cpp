@@ -25,6 +25,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/storage/DirectoryLock.h"
 #include "tests/engine/storage/OutsideWriteLock.h"
 
 namespace zv {
@@ -590,7 +591,9 @@ pid_t forkWaiting(int go[2], const std::function<void()>& body) {
 
 TEST_F(KeyValueStoreTest, TwoCopiesStartingOnADamagedFileSetItAsideOnceAndKeepBothSaves) {
     // Both start at once, many times: the second must wait while the first
-    // checks and replaces the file, then use the new one.
+    // checks and replaces the file, then use the new one. How long that wait
+    // is depends on the machine's load (the first one's fsyncs), so the
+    // second may also miss it and open the file at a later flush.
     std::map<std::string, int> many;
     for (int i = 0; i < 300; ++i) many["key number " + std::to_string(i) + std::string(40, 'x')] = i;
     for (int round = 0; round < 12; ++round) {
@@ -609,11 +612,13 @@ TEST_F(KeyValueStoreTest, TwoCopiesStartingOnADamagedFileSetItAsideOnceAndKeepBo
             copies.push_back(forkWaiting(go, [&] {
                 Log::setLevel(LogLevel::Silent);
                 KeyValueStore store;
-                if (!store.open(dir_.string())) ::_exit(2);
+                store.open(dir_.string());
                 store.setIntegerForKey(key, 1);
-                // As the game does: a flush that met the other copy's commit is tried again.
-                for (int tries = 0; !store.flush(); ++tries) {
-                    if (tries == 200) ::_exit(3);
+                // As the game does: a flush that met the other copy's commit
+                // or lock is tried again. The limit only stops a hung copy.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                while (!store.flush()) {
+                    if (!store.hasPendingWrites() || std::chrono::steady_clock::now() > giveUp) ::_exit(3);
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
                 ::_exit(0);
@@ -632,6 +637,48 @@ TEST_F(KeyValueStoreTest, TwoCopiesStartingOnADamagedFileSetItAsideOnceAndKeepBo
                   "first\nsecond\n");
         EXPECT_EQ(sqlite3Tool(file_, "SELECT count(*) FROM kv;"), "302\n");
         if (HasFailure()) return;
+    }
+}
+
+TEST_F(KeyValueStoreTest, ACopyThatCannotHaveTheDirectoryInTimeSavesOnceItHasIt) {
+    // Another copy holds the directory past the wait (a disk so busy that its
+    // check and salvage take seconds, or a copy stopped half-way) and leaves
+    // the file damaged: this one then salvages it itself, under its own writes.
+    const std::map<std::string, std::function<void(KeyValueStore&)>> saves = {
+        {"the next flush",
+         [](KeyValueStore& store) {
+             EXPECT_TRUE(store.flush());
+             EXPECT_EQ(store.getIntegerForKey("Launched", 0), 42);
+         }},
+        {"closing", [](KeyValueStore& store) { store.close(); }},
+    };
+    for (const auto& [way, save] : saves) {
+        SCOPED_TRACE(way);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        writeStore(file_, fullProgress());
+        std::string bytes = readAll(file_);
+        bytes[39] = char(bytes[39] ^ 0x01);
+        writeAll(file_, bytes);
+        auto otherCopy = std::make_unique<DirectoryLock>(dir_.string(), 0);
+        ASSERT_TRUE(otherCopy->held());
+
+        testing::internal::CaptureStderr();
+        KeyValueStore store;
+        EXPECT_FALSE(store.open(dir_.string()));
+        store.addToIntegerForKey("Launched", 1);
+        store.raiseIntegerForKey("Level0", 3);
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.hasPendingWrites());
+        EXPECT_EQ(store.getIntegerForKey("Launched", 0), 1);
+        otherCopy.reset();
+        save(store);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lineCount(log), 2u) << "one for the wait, one for the salvage: " << log;
+        EXPECT_NE(log.find("saved once it is done"), std::string::npos) << log;
+        EXPECT_EQ(setAside(dir_).size(), 1u);
+        EXPECT_EQ(sqlite3Tool(file_, "SELECT key, value FROM kv WHERE key IN ('Launched', 'Level0', 'Level1') ORDER BY key;"),
+                  "Launched|42\nLevel0|3\nLevel1|2\n");
     }
 }
 
