@@ -3,6 +3,7 @@
 #include "Classes/CreditsView.h"
 #include "Classes/LevelManager.h"
 #include "Classes/LevelMenu.h"
+#include "Classes/MenuArt.h"
 #include "Classes/ScreenAssets.h"
 #include "Classes/ScreenFactory.h"
 #include "bridge/ServiceBridge.h"
@@ -141,6 +142,7 @@ void HomeLayer::buildHomeMenu() {
     addChild(firstPipe, 1);
 
     play->setPosition(g1.x + mb.height / 2 + P.height / 2, g1.y + mb.width / 4);
+    play->setVisibleBox(zv::Rect(0, 0, menu_art::kPlayBoardWidth, P.height));
     more->setPosition(play->getPositionX() - P.width - 3, g1.y);
 
     MenuItemImage* reviewItem = imageItem("Menu/review.png", this, &HomeLayer::review);

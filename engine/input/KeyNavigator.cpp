@@ -13,7 +13,7 @@ namespace zv {
 
 namespace {
 
-constexpr float kRingMargin = 1.25f;  // the ring's size over the item's
+constexpr float kRingMargin = 1.25f;  // the ring's size over what the item shows
 constexpr int kRingZOrder = 1000;     // above the item's own images
 
 bool shownOnScreen(const Node* node) {
@@ -87,12 +87,12 @@ void KeyNavigator::setFocus(MenuItem* item) {
     if (!item || ringImage_.empty()) return;
     Sprite* ring = Sprite::create(ringImage_);
     if (!ring) return;
-    Size size = item->getContentSize();
-    Size image = ring->getContentSize();
-    ring->setPosition(size.width / 2, size.height / 2);
+    const Rect box = item->visibleBox();
+    const Size image = ring->getContentSize();
+    ring->setPosition(box.midX(), box.midY());
     if (image.width > 0 && image.height > 0) {
-        ring->setScaleX(kRingMargin * size.width / image.width);
-        ring->setScaleY(kRingMargin * size.height / image.height);
+        ring->setScaleX(kRingMargin * box.size.width / image.width);
+        ring->setScaleY(kRingMargin * box.size.height / image.height);
     }
     item->addChild(ring, kRingZOrder);
     ring_ = ring;

@@ -14,6 +14,12 @@ Node* spriteOrNull(const std::string& file) { return file.empty() ? nullptr : Sp
 
 MenuItem::MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
 
+Rect MenuItem::visibleBox() const {
+    if (visibleBox_) return *visibleBox_;
+    const Size size = getContentSize();
+    return Rect(0, 0, size.width, size.height);
+}
+
 void MenuItem::activate() {
     if (!enabled_ || !target_ || !selector_) return;
     RefPtr<Ref> keepTarget(target_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/base/Selectors.h"
@@ -21,6 +22,11 @@ public:
     bool isEnabled() const { return enabled_; }
     /// The area that takes touches, in the parent's coordinates.
     Rect rect() const { return boundingBox(); }
+    /// Where the item's image shows something, in the item's own points: the
+    /// keyboard's focus ring goes around it. The whole box unless set (by an
+    /// item whose art fills only part of a box that all takes taps).
+    void setVisibleBox(const Rect& box) { visibleBox_ = box; }
+    Rect visibleBox() const;
     /// What a key or a pad's button may press the item for, beyond a tap on
     /// it: the screen's way back (closing a view) or its pause.
     enum class Role { Plain, Back, Pause };
@@ -36,6 +42,7 @@ private:
     bool enabled_ = true;
     bool selected_ = false;
     Role role_ = Role::Plain;
+    std::optional<Rect> visibleBox_;
 };
 
 /// A menu item shown by one of three images: normal, selected (while

@@ -1,8 +1,14 @@
 // The home screen's loading step, its menu and the menu's items.
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
 #include "Classes/LevelMenu.h"
+#include "engine/input/KeyNavigator.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Image.h"
 #include "tests/game/home/HomeTestSupport.h"
 
 namespace zv::test {
@@ -231,6 +237,68 @@ TEST_F(HomeMenuTest, PlayMoreLikeAndReviewDoWhatTheyShould) {
     EXPECT_EQ(scenes[0]["class"], "LevelMenu");
     EXPECT_EQ(scenes[0]["transition"], "crossfade");
     EXPECT_NEAR(std::stod(scenes[0]["duration"]), 0.7, 1e-6);
+}
+
+/// The corners, in window points, of a box in `node`'s own points.
+Rect inWindow(const Node* node, const Rect& box) {
+    Vec2 a = node->convertToWorldSpace(box.origin), b = node->convertToWorldSpace(Vec2(box.maxX(), box.maxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+/// Where an "ipad" image's pixels show something, in its own points (one a
+/// pixel, y up): read from the generated file, not from the game's layout.
+Rect shownPart(const std::string& file) {
+    Image image;
+    std::string error;
+    if (!decodeImageFile(std::string(std::getenv("ZV_ASSETS")) + "/ipad/" + file, image, &error) || !image.hasAlpha) {
+        ADD_FAILURE() << file << ": " << error;
+        return {};
+    }
+    int left = image.width, right = -1, top = image.height, bottom = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.pixels[size_t(y * image.width + x) * 4 + 3] > 64) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return Rect(float(left), float(image.height - 1 - bottom), float(right - left + 1), float(bottom - top + 1));
+}
+
+TEST_F(HomeMenuTest, TheFocusRingSitsOnWhatEachItemShows) {
+    HomeLayer* home = enterHomeMenu();
+    frame();
+    KeyNavigator keys(100, [](KeyNavigator::Phase, const TouchPoint&) {});
+    keys.setRingImage("Menu/focus.png");
+    keys.update(Director::shared().getRunningScene());
+    // A fixed walk over the arrows that reaches every item of the menu.
+    using Way = KeyNavigator::Direction;
+    const Way walk[] = {Way::Right, Way::Right, Way::Up, Way::Left, Way::Down, Way::Left, Way::Left, Way::Down,
+                        Way::Right, Way::Up, Way::Left, Way::Up, Way::Right, Way::Right, Way::Down, Way::Down};
+    std::set<MenuItem*> seen;
+    for (Way way : walk) {
+        keys.move(way, 0);
+        auto* item = dynamic_cast<MenuItemImage*>(keys.focused());
+        ASSERT_TRUE(item);
+        if (!seen.insert(item).second) continue;
+        auto* image = dynamic_cast<Sprite*>(item->getNormalImage());
+        ASSERT_TRUE(image);
+        SCOPED_TRACE(image->getResourceName());
+        Sprite* ring = nullptr;
+        for (const auto& child : item->getChildren())
+            if (auto* sprite = dynamic_cast<Sprite*>(child.get()); sprite && sprite->getResourceName() == "Menu/focus.png")
+                ring = sprite;
+        ASSERT_TRUE(ring);
+        const Rect art = inWindow(image, shownPart(image->getResourceName()));
+        const Rect around = inWindow(ring, Rect(0, 0, ring->getContentSize().width, ring->getContentSize().height));
+        // Within 2 points: the art's drop shadow falls below it.
+        EXPECT_NEAR(around.midX(), art.midX(), 2) << "ring " << around.minX() << ".." << around.maxX() << ", art "
+                                                  << art.minX() << ".." << art.maxX();
+        EXPECT_NEAR(around.midY(), art.midY(), 2);
+        EXPECT_TRUE(around.minX() < art.minX() && around.maxX() > art.maxX() && around.minY() < art.minY() &&
+                    around.maxY() > art.maxY())
+            << "the ring leaves part of the art outside";
+    }
+    EXPECT_EQ(seen.size(), home->homeMenu->getChildren().size()) << "the walk missed an item";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "Classes/MenuArt.h"
 #include "tools/assetgen/Paint.h"
 #include "tools/assetgen/art/Art.h"
 
@@ -213,12 +214,10 @@ void speaker(cairo_t* cr, double c, double s) {
 }  // namespace
 
 void drawMenuPlay(Canvas& c) {
-    // The home screen puts this image's left edge 175 points left of the
-    // window's right edge; a 4:3 screen shows only 95 of them. So the tile is
-    // drawn in the image's left part, and the rest stays clear (still part
-    // of the button).
+    // Only the image's left part, so that a 4:3 screen shows the whole board;
+    // the rest stays clear (still part of the button).
     cairo_t* cr = c.cr();
-    const double w = 86, h = c.height();
+    const double w = menu_art::kPlayBoardWidth, h = c.height();
     boardShape(cr, w, h, kGreen);
     iconPlay(cr, w / 2, h * 0.4, h * 0.44);
     boardLettering(cr, kGreen, "PLAY", 17, w / 2, h * 0.78, h * 0.6);
