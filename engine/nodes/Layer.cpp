@@ -25,6 +25,7 @@ void leaveKeypad(Layer* layer) {
 }  // namespace
 
 Scene::Scene() {
+    lookForCovers();
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(View::shared().winSize());
@@ -37,6 +38,7 @@ Scene* Scene::create() {
 }
 
 Layer::Layer() {
+    lookForCovers();
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(View::shared().winSize());

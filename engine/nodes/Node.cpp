@@ -267,7 +267,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     AffineTransform toWorld = parentToWorld * nodeToParentTransform();
     // Whatever is drawn before the last child that covers the view cannot
     // show: it starts the drawing (a screen over another, a backdrop).
-    size_t i = children_.size();
+    size_t i = looksForCovers_ ? children_.size() : 0;
     while (i > 0 && !children_[i - 1]->coversView(renderer, toWorld, kCoverDepth)) --i;
     bool drawOwn = true;
     if (i > 0) {

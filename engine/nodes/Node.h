@@ -150,7 +150,7 @@ public:
     /// True when this node, drawn now through `parentToWorld`, leaves no
     /// pixel of the view showing what was drawn before it: its own content
     /// or a descendant's (looked for `depth` levels down) covers the whole
-    /// view opaquely. `visit` skips what such a child hides.
+    /// view opaquely. The visit of a scene or layer skips what such a child hides.
     virtual bool coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const;
     /// Draws the node's own content as part of `batch` (its texture and
     /// blend); a node that is no sprite draws as it always does.
@@ -164,6 +164,10 @@ public:
 protected:
     ~Node() override;
     virtual void onChildrenChanged() {}
+    /// Screens and scenes call this: their children are what covers one
+    /// another (a backdrop, a view over a screen), so only their visit pays
+    /// for looking at the children for a cover.
+    void lookForCovers() { looksForCovers_ = true; }
 
     std::vector<RefPtr<Node>> children_;
 
@@ -174,6 +178,7 @@ private:
     void detachChild(size_t index, bool cleanup);
 
     Node* parent_ = nullptr;
+    bool looksForCovers_ = false;
     int tag_ = kInvalidTag;
     int zOrder_ = 0;
     unsigned arrival_ = 0;
