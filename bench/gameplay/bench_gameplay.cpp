@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include <box2d/box2d.h>
 
 #include "Classes/GameLayer.h"
@@ -231,6 +233,67 @@ void BM_FullFrameFloor(benchmark::State& state) {
     AudioEngine::shared().stopAllEffects();
 }
 BENCHMARK(BM_FullFrameFloor)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
+
+double threadCpuMicros() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// A gameplay frame and its floor in turns: one frame of the running level,
+// then one replay of the frame captured at its start. Both halves see the
+// machine in the same state, so the ratio of their render-thread CPU
+// (frame_to_floor) holds steadier than that of the two benchmarks above,
+// whose figures drift apart when this machine's speed changes between them.
+// Counters: frame_us, floor_us (medians of the halves' CPU), frame_to_floor
+// (the median of the per-turn ratios).
+void BM_FrameBesideItsFloor(benchmark::State& state) {
+    setUp();
+    GLSurface surface;
+    if (!bench::openHeadlessSurface(surface, state)) return;
+    Renderer renderer;
+    Director::shared().setRenderer(&renderer);
+    int level = static_cast<int>(state.range(0));
+    GameLayer* layer = startRunning(level);
+    FrameCapture capture;
+    captureFrame(renderer, capture);
+    capture.upload();
+    std::vector<double> frames, floors, ratios;
+    unsigned char pixel[4];
+    for (auto _ : state) {
+        if (!runningLayer() || layer->levelOver()) {
+            state.PauseTiming();
+            layer = startRunning(level);
+            state.ResumeTiming();
+        }
+        drive(layer);
+        double start = threadCpuMicros();
+        Director::shared().mainLoop(kFrame);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        double between = threadCpuMicros();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        capture.replay();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        double end = threadCpuMicros();
+        frames.push_back(between - start);
+        floors.push_back(end - between);
+        if (end > between) ratios.push_back((between - start) / (end - between));
+        AutoreleasePool::shared().drain();
+    }
+    auto median = [](std::vector<double>& v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["frame_us"] = median(frames);
+    state.counters["floor_us"] = median(floors);
+    state.counters["frame_to_floor"] = median(ratios);
+    Director::shared().purge();
+    Director::shared().setRenderer(nullptr);
+    AudioEngine::shared().stopAllEffects();
+}
+BENCHMARK(BM_FrameBesideItsFloor)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
 
 // The floor any frame pays on this GL driver: a clear and the one-pixel
 // read-back, nothing drawn.
