@@ -75,6 +75,12 @@ def figures():
                            "same frame's draw calls from pre-built buffers", (f"BM_FullFrameFloor/{level}", "cpu"),
                            ratio_target=1.2))
     for level, kind in LEVEL_KINDS:
+        # The same comparison measured in turns within one run, which this
+        # machine's drifting speed disturbs far less.
+        rows.append(Figure(f"render-thread CPU a gameplay frame, level {level} ({kind}), in turns with its floor",
+                           (f"BM_FrameBesideItsFloor/{level}", "frame_us"), "us", "its floor, in the same turns",
+                           (f"BM_FrameBesideItsFloor/{level}", "floor_us"), ratio_target=1.2))
+    for level, kind in LEVEL_KINDS:
         # The fewest calls that frame could take: its runs of one texture,
         # program and blend function in draw order, counted as it is drawn.
         rows.append(Figure(f"draw calls a gameplay frame, level {level} ({kind})",
