@@ -194,6 +194,13 @@ def format_value(value, unit):
     return f"{value:.3g}" if abs(value) < 10 else f"{value:.1f}"
 
 
+def format_ratio(ratio):
+    """Two decimals, or two significant digits for a ratio too small to show in two decimals."""
+    if ratio is None:
+        return "-"
+    return f"{ratio:.2f}" if ratio == 0 or abs(ratio) >= 0.1 else f"{ratio:.2g}"
+
+
 def spread_of(spreads, bench, what):
     """The coefficient of variation over the repetitions, in percent, when repeated."""
     run = spreads.get(bench)
@@ -235,7 +242,7 @@ def print_table(rows, out):
     header = ["figure", "value", "unit", "spread", "anchor", "anchor value", "ratio", "target"]
     lines = [[r["figure"], format_value(r["value"], r["unit"]), r["unit"],
               f"{r['spread_percent']:.0f}%" if r["spread_percent"] is not None else "-", r["anchor"] or "-",
-              format_value(r["anchor_value"], r["unit"]), f"{r['ratio']:.2f}" if r["ratio"] is not None else "-",
+              format_value(r["anchor_value"], r["unit"]), format_ratio(r["ratio"]),
               r["target"] or ""] for r in rows]
     widths = [max(len(header[i]), *(len(line[i]) for line in lines)) for i in range(len(header))]
     def fmt(cells):
