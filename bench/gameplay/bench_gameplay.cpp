@@ -165,6 +165,42 @@ void captureFrame(Renderer& renderer, FrameCapture& capture) {
     AutoreleasePool::shared().drain();
 }
 
+/// Waits for Mesa's software rasteriser, which defers its work: a one-pixel
+/// read-back makes each frame pay for its own drawing.
+void waitForDrawing() {
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+/// One frame of the running scene, drawn to the end.
+void drawFrame() {
+    Director::shared().mainLoop(kFrame);
+    waitForDrawing();
+}
+
+/// The captured frame drawn again from its buffers, to the end.
+void drawFloor(FrameCapture& capture) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    capture.replay();
+    waitForDrawing();
+}
+
+/// `layer`, or level `level` started again when it has ended (outside the timing).
+GameLayer* keepRunning(benchmark::State& state, GameLayer* layer, int level) {
+    if (runningLayer() && !layer->levelOver()) return layer;
+    state.PauseTiming();
+    layer = startRunning(level);
+    state.ResumeTiming();
+    return layer;
+}
+
+void endFrameBenchmark() {
+    Director::shared().purge();
+    Director::shared().setRenderer(nullptr);
+    AudioEngine::shared().stopAllEffects();
+}
+
 // One full headless frame: the director's tick (update, timer, actions) and
 // the drawing of the whole scene, without the buffer swap.
 void BM_FullFrameHeadless(benchmark::State& state) {
@@ -178,18 +214,10 @@ void BM_FullFrameHeadless(benchmark::State& state) {
     std::vector<double> micros;
     micros.reserve(1 << 16);
     for (auto _ : state) {
-        if (!runningLayer() || layer->levelOver()) {
-            state.PauseTiming();
-            layer = startRunning(level);
-            state.ResumeTiming();
-        }
+        layer = keepRunning(state, layer, level);
         drive(layer);
         auto start = Clock::now();
-        Director::shared().mainLoop(kFrame);
-        // Mesa's software rasteriser defers its work: a one-pixel read-back
-        // makes each frame pay for its own drawing.
-        unsigned char pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        drawFrame();
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         AutoreleasePool::shared().drain();
     }
@@ -201,9 +229,7 @@ void BM_FullFrameHeadless(benchmark::State& state) {
     captureFrame(renderer, capture);
     state.counters["overdraw"] = capture.overdraw();
     state.counters["blended_overdraw"] = capture.blendedOverdraw();
-    Director::shared().purge();
-    Director::shared().setRenderer(nullptr);
-    AudioEngine::shared().stopAllEffects();
+    endFrameBenchmark();
 }
 BENCHMARK(BM_FullFrameHeadless)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
 
@@ -220,17 +246,9 @@ void BM_FullFrameFloor(benchmark::State& state) {
     FrameCapture capture;
     captureFrame(renderer, capture);
     capture.upload();
-    unsigned char pixel[4];
-    for (auto _ : state) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        capture.replay();
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    }
+    for (auto _ : state) drawFloor(capture);
     state.counters["draw_calls"] = capture.drawCalls();
-    Director::shared().purge();
-    Director::shared().setRenderer(nullptr);
-    AudioEngine::shared().stopAllEffects();
+    endFrameBenchmark();
 }
 BENCHMARK(BM_FullFrameFloor)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
 
@@ -259,22 +277,13 @@ void BM_FrameBesideItsFloor(benchmark::State& state) {
     captureFrame(renderer, capture);
     capture.upload();
     std::vector<double> frames, floors, ratios;
-    unsigned char pixel[4];
     for (auto _ : state) {
-        if (!runningLayer() || layer->levelOver()) {
-            state.PauseTiming();
-            layer = startRunning(level);
-            state.ResumeTiming();
-        }
+        layer = keepRunning(state, layer, level);
         drive(layer);
         double start = threadCpuMicros();
-        Director::shared().mainLoop(kFrame);
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        drawFrame();
         double between = threadCpuMicros();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        capture.replay();
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        drawFloor(capture);
         double end = threadCpuMicros();
         frames.push_back(between - start);
         floors.push_back(end - between);
@@ -289,9 +298,7 @@ void BM_FrameBesideItsFloor(benchmark::State& state) {
     state.counters["frame_us"] = median(frames);
     state.counters["floor_us"] = median(floors);
     state.counters["frame_to_floor"] = median(ratios);
-    Director::shared().purge();
-    Director::shared().setRenderer(nullptr);
-    AudioEngine::shared().stopAllEffects();
+    endFrameBenchmark();
 }
 BENCHMARK(BM_FrameBesideItsFloor)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
 
@@ -300,11 +307,10 @@ BENCHMARK(BM_FrameBesideItsFloor)->Apply(levelKinds)->Unit(benchmark::kMicroseco
 void BM_EmptyFrame(benchmark::State& state) {
     GLSurface surface;
     if (!bench::openHeadlessSurface(surface, state)) return;
-    unsigned char pixel[4];
     for (auto _ : state) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        waitForDrawing();
     }
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
