@@ -257,7 +257,7 @@ void GameLayer::buildSkyCoins() {
 
 void GameLayer::buildRain() {
     Size win = winSize();
-    Sprite* rain = Sprite::create("rain.png");
+    rain = Sprite::create("rain.png");
     setRepeatParameters(rain, true);
     rain->setPosition(win.width / 2, win.height / 2 + 35);
     rain->setRotation(30);
@@ -276,13 +276,13 @@ void GameLayer::buildProgressIndicator() {
     addChild(xIcon, kZIcons);
 
     // The flag walks 2 points a second and meets the x when the time is up.
-    Sprite* flagIcon = Sprite::createWithSpriteFrameName("flag.png");
+    flagIcon = Sprite::createWithSpriteFrameName("flag.png");
     flagIcon->setScale(0.65f);
     flagIcon->setPosition(xIcon->getPositionX() - 2 * timeAllowance, xIcon->getPositionY());
     addChild(flagIcon, kZIcons, kFlagIconTag);
     flagIconStartX = flagIcon->getPositionX();
 
-    Sprite* carIcon = Sprite::createWithSpriteFrameName("car_00.png");
+    carIcon = Sprite::createWithSpriteFrameName("car_00.png");
     carIcon->setScale(0.65f);
     carIcon->setPosition(flagIcon->getPositionX() - levelLength / 5, xIcon->getPositionY() + 5);
     addChild(carIcon, kZIcons, kCarIconTag);

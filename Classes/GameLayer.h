@@ -226,6 +226,10 @@ private:
     float skyWrap1 = 0;
     float skyWrap2 = 0;
     int rainScroll = 0;
+    // Children the frame moves, kept at hand rather than looked up by tag every frame.
+    zv::Sprite* rain = nullptr;
+    zv::Sprite* carIcon = nullptr;
+    zv::Sprite* flagIcon = nullptr;
     float carIconStartX = 0;
     float flagIconStartX = 0;
     bool isFinished = false;

@@ -203,7 +203,7 @@ void GameLayer::followWithCamera() {
 
 void GameLayer::scrollRain() {
     Size win = winSize();
-    if (auto* rain = static_cast<Sprite*>(getChildByTag(kRainTag)))
+    if (rain)
         rain->setTextureRect(Rect(0, static_cast<float>(rainScroll), 1.5f * win.width, 1.5f * win.height));
     rainScroll -= 5;
 }
@@ -226,8 +226,6 @@ void GameLayer::showProgress() {
     distance = static_cast<int>(cameraX) / terrain::kUnit;
     // The flag icon walks with the timer, so the car icon meets it exactly
     // when the distance reaches the level's length.
-    zv::Node* carIcon = getChildByTag(kCarIconTag);
-    zv::Node* flagIcon = getChildByTag(kFlagIconTag);
     if (carIcon && flagIcon) {
         carIcon->setPositionX(carIconStartX + (distance / 5) * (flagIcon->getPositionX() - carIconStartX) /
                                                   (flagIconStartX - carIconStartX));
@@ -294,7 +292,7 @@ void GameLayer::timeUp(float) {
     if (timeLeft > 0) {
         if (isLevelOver) return;
         timeLeft -= 1;
-        if (zv::Node* flagIcon = getChildByTag(kFlagIconTag)) flagIcon->setPositionX(flagIcon->getPositionX() + 2);
+        if (flagIcon) flagIcon->setPositionX(flagIcon->getPositionX() + 2);
     } else if (timeLeft == 0) {
         isLevelOver = true;
         timeLeft = -1;
