@@ -81,6 +81,17 @@ def figures():
                            (f"BM_FrameBesideItsFloor/{level}", "frame_us"), "us", "its floor, in the same turns",
                            (f"BM_FrameBesideItsFloor/{level}", "floor_us"), ratio_target=1.2))
     for level, kind in LEVEL_KINDS:
+        # The same frame's two halves: its drawing against the floor, and the
+        # tick before it, whose share of the frame is ours alone.
+        rows.append(Figure(f"  of that frame, its drawing, level {level} ({kind})",
+                           (f"BM_FrameBesideItsFloor/{level}", "draw_us"), "us", "its floor, in the same turns",
+                           (f"BM_FrameBesideItsFloor/{level}", "floor_us")))
+        rows.append(Figure(f"  of that frame, its tick (update, actions), level {level} ({kind})",
+                           (f"BM_FrameBesideItsFloor/{level}", "update_us"), "us", "the whole frame",
+                           (f"BM_FrameBesideItsFloor/{level}", "frame_us"), ratio=False))
+    rows.append(Figure("game tick, level 29, after a 64 MiB sweep of the caches", ("BM_GameTickAfterSweep/29/65536", "cpu"),
+                       "us", "same frames, caches warm", ("BM_GameTickAfterSweep/29/0", "cpu")))
+    for level, kind in LEVEL_KINDS:
         # The fewest calls that frame could take: its runs of one texture,
         # program and blend function in draw order, counted as it is drawn.
         rows.append(Figure(f"draw calls a gameplay frame, level {level} ({kind})",

@@ -156,6 +156,35 @@ void levelKinds(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_GameLayerUpdate)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
 
+// The director's tick of a running level (the game's update, its actions, no
+// drawing), with the caches warm (second argument 0) or after a sweep through
+// that many KiB outside the timing. Between two frames Mesa's software
+// rasteriser reads and writes megabytes of textures and framebuffer on the
+// same cores, so a drawn frame's tick runs on caches swept like this; a GPU
+// would leave them alone. A fixed count of frames from the level's start, so
+// both arguments measure the same stretch of play.
+void BM_GameTickAfterSweep(benchmark::State& state) {
+    setUp();
+    const int level = static_cast<int>(state.range(0));
+    std::vector<char> sweep(static_cast<size_t>(state.range(1)) * 1024);
+    GameLayer* layer = startRunning(level);
+    Director& director = Director::shared();
+    director.setFrameDrawing(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<char>(sweep[i] + 1);
+        if (layer->levelOver()) layer = startRunning(level);
+        drive(layer);
+        state.ResumeTiming();
+        director.mainLoop(kFrame);
+        AutoreleasePool::shared().drain();
+    }
+    director.setFrameDrawing(true);
+    Director::shared().purge();
+    AudioEngine::shared().stopAllEffects();
+}
+BENCHMARK(BM_GameTickAfterSweep)->Args({29, 0})->Args({29, 64 * 1024})->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
 #if ZV_BENCH_HEADLESS_FRAME
 /// One more frame of the running scene, with every draw call recorded.
 void captureFrame(Renderer& renderer, FrameCapture& capture) {
@@ -264,7 +293,8 @@ double threadCpuMicros() {
 // (frame_to_floor) holds steadier than that of the two benchmarks above,
 // whose figures drift apart when this machine's speed changes between them.
 // Counters: frame_us, floor_us (medians of the halves' CPU), frame_to_floor
-// (the median of the per-turn ratios).
+// (the median of the per-turn ratios), and the frame's tick and drawing apart
+// (update_us, draw_us).
 void BM_FrameBesideItsFloor(benchmark::State& state) {
     setUp();
     GLSurface surface;
@@ -276,16 +306,25 @@ void BM_FrameBesideItsFloor(benchmark::State& state) {
     FrameCapture capture;
     captureFrame(renderer, capture);
     capture.upload();
-    std::vector<double> frames, floors, ratios;
+    std::vector<double> frames, updates, draws, floors, ratios;
+    Director& director = Director::shared();
     for (auto _ : state) {
         layer = keepRunning(state, layer, level);
         drive(layer);
+        // The director's frame in its two halves: the tick, then the drawing.
         double start = threadCpuMicros();
-        drawFrame();
+        director.setFrameDrawing(false);
+        director.mainLoop(kFrame);
+        director.setFrameDrawing(true);
+        double ticked = threadCpuMicros();
+        director.drawScene();
+        waitForDrawing();
         double between = threadCpuMicros();
         drawFloor(capture);
         double end = threadCpuMicros();
         frames.push_back(between - start);
+        updates.push_back(ticked - start);
+        draws.push_back(between - ticked);
         floors.push_back(end - between);
         if (end > between) ratios.push_back((between - start) / (end - between));
         AutoreleasePool::shared().drain();
@@ -296,6 +335,8 @@ void BM_FrameBesideItsFloor(benchmark::State& state) {
         return v[v.size() / 2];
     };
     state.counters["frame_us"] = median(frames);
+    state.counters["update_us"] = median(updates);
+    state.counters["draw_us"] = median(draws);
     state.counters["floor_us"] = median(floors);
     state.counters["frame_to_floor"] = median(ratios);
     endFrameBenchmark();
