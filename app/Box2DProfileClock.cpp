@@ -49,14 +49,21 @@ const AddressRange& box2DCode() {
     return range;
 }
 
+// libc's declaration says `tv` is never null, but the kernel's own
+// gettimeofday, which libc hands the call to, allows it.
+void store(timeval* tv, const timespec& now) {
+    if (!tv) return;
+    tv->tv_sec = now.tv_sec;
+    tv->tv_usec = static_cast<suseconds_t>(now.tv_nsec / 1000);
+}
+
 }  // namespace
 
 extern "C" int gettimeofday(struct timeval* __restrict tv, void* __restrict zone) noexcept {
     timespec now;
     const bool fromBox2D = box2DCode().holds(__builtin_return_address(0));
     clock_gettime(fromBox2D ? CLOCK_REALTIME_COARSE : CLOCK_REALTIME, &now);
-    tv->tv_sec = now.tv_sec;
-    tv->tv_usec = static_cast<suseconds_t>(now.tv_nsec / 1000);
+    store(tv, now);
     // The time zone is obsolete; libc zeroes it too.
     if (zone) std::memset(zone, 0, sizeof(struct timezone));
     return 0;
