@@ -122,6 +122,11 @@ def figures():
                "one pre-built vertex buffer", ("BM_OneVertexBuffer/5000", "cpu"), ratio_target=1.15),
         Figure("5,000 sprites: engine wall time a frame", ("BM_SpriteBatch/5000", "real"), "ms",
                "one pre-built vertex buffer", ("BM_OneVertexBuffer/5000", "real")),
+        # The same comparison in turns within one GL context, which the
+        # machine's drifting speed disturbs far less.
+        Figure("5,000 sprites: engine CPU a frame, in turns with one pre-built buffer",
+               ("BM_SpriteBatchBesideOneBuffer/5000", "engine_ms"), "ms", "one pre-built vertex buffer, same turns",
+               ("BM_SpriteBatchBesideOneBuffer/5000", "buffer_ms"), ratio_target=1.15),
         Figure("500 sprites: engine CPU a frame", ("BM_SpriteBatch/500", "cpu"), "ms",
                "SDL_Renderer", ("BM_SdlRenderer/500", "cpu")),
     ]

@@ -13,8 +13,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -102,18 +104,17 @@ Director& setUpDirector() {
     return director;
 }
 
-void BM_SpriteBatch(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    GLSurface surface;
-    if (!bench::openHeadlessSurface(surface, state, kWidth, kHeight)) return;
+// The engine's side, drawn through `renderer`: one SpriteBatch of `count`
+// sprites of the atlas, running. Returns the atlas; null (the benchmark
+// skipped) when it cannot be loaded.
+Texture2D* startSpriteScene(benchmark::State& state, Renderer& renderer, int count) {
     Director& director = setUpDirector();
-    Renderer renderer;
     director.setRenderer(&renderer);
     TextureCache::shared().removeAllTextures();
     Texture2D* atlas = TextureCache::shared().addImage(atlasPath());
     if (!atlas) {
         state.SkipWithError("no atlas");
-        return;
+        return nullptr;
     }
     Scene* scene = Scene::create();
     SpriteBatch* batch = SpriteBatch::createWithTexture(atlas);
@@ -128,6 +129,24 @@ void BM_SpriteBatch(benchmark::State& state) {
     }
     director.runWithScene(scene);
     AutoreleasePool::shared().drain();
+    return atlas;
+}
+
+void endSpriteScene() {
+    Director& director = Director::shared();
+    director.purge();
+    director.setRenderer(nullptr);
+    TextureCache::shared().removeAllTextures();
+    AutoreleasePool::shared().drain();
+}
+
+void BM_SpriteBatch(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    GLSurface surface;
+    if (!bench::openHeadlessSurface(surface, state, kWidth, kHeight)) return;
+    Renderer renderer;
+    if (!startSpriteScene(state, renderer, count)) return;
+    Director& director = Director::shared();
     unsigned char pixel[4];
     for (auto _ : state) {
         director.drawScene();
@@ -137,10 +156,7 @@ void BM_SpriteBatch(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = renderer.drawCallsLastFrame();
     state.counters["quads"] = renderer.quadsLastFrame();
-    director.purge();
-    director.setRenderer(nullptr);
-    TextureCache::shared().removeAllTextures();
-    AutoreleasePool::shared().drain();
+    endSpriteScene();
 }
 
 void BM_SdlRenderer(benchmark::State& state) {
@@ -184,6 +200,66 @@ void BM_SdlRenderer(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The same quads built once into one vertex buffer, drawn with one call.
+class OneVertexBuffer {
+public:
+    explicit OneVertexBuffer(int count) : count_(count) {
+        std::vector<Quad> quads;
+        const float half = kSpriteSize / 2.0f, side = 1.0f / kAtlasFrames;
+        for (const Placement& p : placements(count)) {
+            // Clockwise degrees, as the sprites turn.
+            float c = std::cos(-p.degrees * static_cast<float>(M_PI) / 180),
+                  sn = std::sin(-p.degrees * static_cast<float>(M_PI) / 180);
+            auto corner = [&](float dx, float dy, float u, float v) {
+                QuadVertex q;
+                q.x = p.x + dx * c - dy * sn;
+                q.y = p.y + dx * sn + dy * c;
+                q.u = (p.frame % kAtlasFrames + u) * side;
+                q.v = (p.frame / kAtlasFrames + v) * side;
+                return q;
+            };
+            quads.push_back({corner(-half, -half, 0, 1), corner(half, -half, 1, 1), corner(-half, half, 0, 0),
+                             corner(half, half, 1, 0)});
+        }
+        std::vector<GLushort> indices;
+        for (int q = 0; q < count; ++q)
+            for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<GLushort>(q * 4 + i));
+        glGenBuffers(2, buffers_);
+        gl::bindArrayBuffer(buffers_[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(),
+                     GL_STATIC_DRAW);
+        gl::bindElementBuffer(buffers_[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    ~OneVertexBuffer() {
+        gl::bindArrayBuffer(0);
+        gl::bindElementBuffer(0);
+        glDeleteBuffers(2, buffers_);
+    }
+    /// The state of the one call: viewport, projection, program, texture, blend, buffers.
+    void bind(GLProgram* program, Texture2D* atlas) {
+        glViewport(0, 0, kWidth, kHeight);
+        gl::setOrthoProjection(kWidth, kHeight);
+        program->setMVP(AffineTransform::identity());
+        atlas->bind();
+        gl::blendFunc(BlendFunc::alphaNonPremultiplied());
+        gl::bindArrayBuffer(buffers_[0]);
+        gl::bindElementBuffer(buffers_[1]);
+        bindQuadVertexAttribs();
+    }
+    /// A cleared frame with the quads drawn (not yet waited for).
+    void draw() {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawElements(GL_TRIANGLES, count_ * 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+
+private:
+    int count_;
+    GLuint buffers_[2];
+};
+
 // The upper bound on the same driver: the same 5,000 quads built once into
 // one vertex buffer and drawn with one call a frame, nothing rebuilt.
 void BM_OneVertexBuffer(benchmark::State& state) {
@@ -198,56 +274,79 @@ void BM_OneVertexBuffer(benchmark::State& state) {
         state.SkipWithError("no atlas or program");
         return;
     }
-    std::vector<Quad> quads;
-    const float half = kSpriteSize / 2.0f, side = 1.0f / kAtlasFrames;
-    for (const Placement& p : placements(count)) {
-        // Clockwise degrees, as the sprites turn.
-        float c = std::cos(-p.degrees * static_cast<float>(M_PI) / 180), sn = std::sin(-p.degrees * static_cast<float>(M_PI) / 180);
-        auto corner = [&](float dx, float dy, float u, float v) {
-            QuadVertex q;
-            q.x = p.x + dx * c - dy * sn;
-            q.y = p.y + dx * sn + dy * c;
-            q.u = (p.frame % kAtlasFrames + u) * side;
-            q.v = (p.frame / kAtlasFrames + v) * side;
-            return q;
-        };
-        quads.push_back({corner(-half, -half, 0, 1), corner(half, -half, 1, 1), corner(-half, half, 0, 0),
-                         corner(half, half, 1, 0)});
-    }
-    std::vector<GLushort> indices;
-    for (int q = 0; q < count; ++q)
-        for (int i : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<GLushort>(q * 4 + i));
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    gl::bindArrayBuffer(buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(), GL_STATIC_DRAW);
-    gl::bindElementBuffer(buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
-    glViewport(0, 0, kWidth, kHeight);
-    gl::setOrthoProjection(kWidth, kHeight);
-    program->setMVP(AffineTransform::identity());
-    atlas->bind();
-    gl::blendFunc(BlendFunc::alphaNonPremultiplied());
-    bindQuadVertexAttribs();
+    OneVertexBuffer buffer(count);
+    buffer.bind(program, atlas);
     unsigned char pixel[4];
     for (auto _ : state) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+        buffer.draw();
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         surface.swap();
     }
-    gl::bindArrayBuffer(0);
-    gl::bindElementBuffer(0);
-    glDeleteBuffers(2, buffers);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     TextureCache::shared().removeAllTextures();
     AutoreleasePool::shared().drain();
 }
 
+
+double threadCpuMillis() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double>& v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The engine's frame and the one pre-built buffer's in turns in one GL
+// context, so both see the machine in the same state: their separate
+// benchmarks above drift apart as this machine's speed changes between them.
+// Counters: engine_ms and buffer_ms (medians of the render thread's CPU),
+// engine_to_buffer (the median of the per-turn ratios).
+void BM_SpriteBatchBesideOneBuffer(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    GLSurface surface;
+    if (!bench::openHeadlessSurface(surface, state, kWidth, kHeight)) return;
+    Renderer renderer;
+    Texture2D* atlas = startSpriteScene(state, renderer, count);
+    GLProgram* program = ShaderCache::shared().program(kShaderPositionTextureColor);
+    if (!atlas || !program) {
+        if (atlas) state.SkipWithError("no program");
+        endSpriteScene();
+        return;
+    }
+    Director& director = Director::shared();
+    std::vector<double> engine, buffer, ratios;
+    {
+        OneVertexBuffer quads(count);
+        unsigned char pixel[4];
+        for (auto _ : state) {
+            const double start = threadCpuMillis();
+            director.drawScene();
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            const double between = threadCpuMillis();
+            // The renderer leaves its own state behind: the buffer's call sets all of its own.
+            quads.bind(program, atlas);
+            quads.draw();
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            const double end = threadCpuMillis();
+            surface.swap();
+            engine.push_back(between - start);
+            buffer.push_back(end - between);
+            if (end > between) ratios.push_back((between - start) / (end - between));
+        }
+    }
+    state.counters["engine_ms"] = median(engine);
+    state.counters["buffer_ms"] = median(buffer);
+    state.counters["engine_to_buffer"] = median(ratios);
+    endSpriteScene();
+}
+
 BENCHMARK(BM_SpriteBatch)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneVertexBuffer)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteBatchBesideOneBuffer)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlRenderer)->Arg(5000)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
