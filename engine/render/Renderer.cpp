@@ -31,8 +31,10 @@ bool outsideClip(const Quad& quad, const float* m) {
         right = right && cx > 1;
         below = below && cy < -1;
         above = above && cy > 1;
+        // Most quads are on screen, and one corner inside the view shows it.
+        if (!(left || right || below || above)) return false;
     }
-    return left || right || below || above;
+    return true;
 }
 
 // With source alpha 1 these give the source itself, as no blending does.
