@@ -28,6 +28,7 @@
 #include "Classes/LevelManager.h"
 #include "Classes/terrain.h"
 #include "app/Autoplay.h"
+#include "bench/support/ThreadCpu.h"
 #include "bench/support/TouchDriverInput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -186,6 +187,19 @@ void BM_GameTickAfterSweep(benchmark::State& state) {
 BENCHMARK(BM_GameTickAfterSweep)->Args({29, 0})->Args({29, 64 * 1024})->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 #if ZV_BENCH_HEADLESS_FRAME
+/// A headless GL surface with a renderer in the director, for the frame benchmarks.
+struct HeadlessDrawing {
+    GLSurface surface;
+    Renderer renderer;
+    /// The benchmarks' set-up, then the surface; false (the benchmark skipped) without a GL driver.
+    bool open(benchmark::State& state) {
+        setUp();
+        if (!bench::openHeadlessSurface(surface, state)) return false;
+        Director::shared().setRenderer(&renderer);
+        return true;
+    }
+};
+
 /// One more frame of the running scene, with every draw call recorded.
 void captureFrame(Renderer& renderer, FrameCapture& capture) {
     renderer.setCapture(&capture);
@@ -233,11 +247,8 @@ void endFrameBenchmark() {
 // One full headless frame: the director's tick (update, timer, actions) and
 // the drawing of the whole scene, without the buffer swap.
 void BM_FullFrameHeadless(benchmark::State& state) {
-    setUp();
-    GLSurface surface;
-    if (!bench::openHeadlessSurface(surface, state)) return;
-    Renderer renderer;
-    Director::shared().setRenderer(&renderer);
+    HeadlessDrawing drawing;
+    if (!drawing.open(state)) return;
     int level = static_cast<int>(state.range(0));
     GameLayer* layer = startRunning(level);
     std::vector<double> micros;
@@ -251,11 +262,11 @@ void BM_FullFrameHeadless(benchmark::State& state) {
         AutoreleasePool::shared().drain();
     }
     reportPercentiles(state, micros);
-    state.counters["draw_calls"] = renderer.drawCallsLastFrame();
-    state.counters["fewest_draw_calls"] = renderer.fewestDrawCallsLastFrame();
-    state.counters["quads"] = renderer.quadsLastFrame();
+    state.counters["draw_calls"] = drawing.renderer.drawCallsLastFrame();
+    state.counters["fewest_draw_calls"] = drawing.renderer.fewestDrawCallsLastFrame();
+    state.counters["quads"] = drawing.renderer.quadsLastFrame();
     FrameCapture capture;
-    captureFrame(renderer, capture);
+    captureFrame(drawing.renderer, capture);
     state.counters["overdraw"] = capture.overdraw();
     state.counters["blended_overdraw"] = capture.blendedOverdraw();
     endFrameBenchmark();
@@ -266,26 +277,17 @@ BENCHMARK(BM_FullFrameHeadless)->Apply(levelKinds)->Unit(benchmark::kMicrosecond
 // captured once, drawn again from one pre-built buffer each with the same
 // state changes, and nothing else (no update, no visit, no batching).
 void BM_FullFrameFloor(benchmark::State& state) {
-    setUp();
-    GLSurface surface;
-    if (!bench::openHeadlessSurface(surface, state)) return;
-    Renderer renderer;
-    Director::shared().setRenderer(&renderer);
+    HeadlessDrawing drawing;
+    if (!drawing.open(state)) return;
     startRunning(static_cast<int>(state.range(0)));
     FrameCapture capture;
-    captureFrame(renderer, capture);
+    captureFrame(drawing.renderer, capture);
     capture.upload();
     for (auto _ : state) drawFloor(capture);
     state.counters["draw_calls"] = capture.drawCalls();
     endFrameBenchmark();
 }
 BENCHMARK(BM_FullFrameFloor)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
-
-double threadCpuMicros() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
 
 // A gameplay frame and its floor in turns: one frame of the running level,
 // then one replay of the frame captured at its start. Both halves see the
@@ -296,15 +298,12 @@ double threadCpuMicros() {
 // (the median of the per-turn ratios), and the frame's tick and drawing apart
 // (update_us, draw_us).
 void BM_FrameBesideItsFloor(benchmark::State& state) {
-    setUp();
-    GLSurface surface;
-    if (!bench::openHeadlessSurface(surface, state)) return;
-    Renderer renderer;
-    Director::shared().setRenderer(&renderer);
+    HeadlessDrawing drawing;
+    if (!drawing.open(state)) return;
     int level = static_cast<int>(state.range(0));
     GameLayer* layer = startRunning(level);
     FrameCapture capture;
-    captureFrame(renderer, capture);
+    captureFrame(drawing.renderer, capture);
     capture.upload();
     std::vector<double> frames, updates, draws, floors, ratios;
     Director& director = Director::shared();
@@ -312,16 +311,16 @@ void BM_FrameBesideItsFloor(benchmark::State& state) {
         layer = keepRunning(state, layer, level);
         drive(layer);
         // The director's frame in its two halves: the tick, then the drawing.
-        double start = threadCpuMicros();
+        double start = bench::threadCpuMicros();
         director.setFrameDrawing(false);
         director.mainLoop(kFrame);
         director.setFrameDrawing(true);
-        double ticked = threadCpuMicros();
+        double ticked = bench::threadCpuMicros();
         director.drawScene();
         waitForDrawing();
-        double between = threadCpuMicros();
+        double between = bench::threadCpuMicros();
         drawFloor(capture);
-        double end = threadCpuMicros();
+        double end = bench::threadCpuMicros();
         frames.push_back(between - start);
         updates.push_back(ticked - start);
         draws.push_back(between - ticked);
@@ -329,16 +328,11 @@ void BM_FrameBesideItsFloor(benchmark::State& state) {
         if (end > between) ratios.push_back((between - start) / (end - between));
         AutoreleasePool::shared().drain();
     }
-    auto median = [](std::vector<double>& v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["frame_us"] = median(frames);
-    state.counters["update_us"] = median(updates);
-    state.counters["draw_us"] = median(draws);
-    state.counters["floor_us"] = median(floors);
-    state.counters["frame_to_floor"] = median(ratios);
+    state.counters["frame_us"] = bench::median(frames);
+    state.counters["update_us"] = bench::median(updates);
+    state.counters["draw_us"] = bench::median(draws);
+    state.counters["floor_us"] = bench::median(floors);
+    state.counters["frame_to_floor"] = bench::median(ratios);
     endFrameBenchmark();
 }
 BENCHMARK(BM_FrameBesideItsFloor)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);

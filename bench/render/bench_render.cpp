@@ -13,10 +13,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -32,6 +30,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatch.h"
 #include "bench/support/HeadlessSurface.h"
+#include "bench/support/ThreadCpu.h"
 #include "engine/platform/desktop/GLSurface.h"
 #include "engine/render/GL.h"
 #include "engine/render/Image.h"
@@ -288,18 +287,6 @@ void BM_OneVertexBuffer(benchmark::State& state) {
 }
 
 
-double threadCpuMillis() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double>& v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 // The engine's frame and the one pre-built buffer's in turns in one GL
 // context, so both see the machine in the same state: their separate
 // benchmarks above drift apart as this machine's speed changes between them.
@@ -323,24 +310,24 @@ void BM_SpriteBatchBesideOneBuffer(benchmark::State& state) {
         OneVertexBuffer quads(count);
         unsigned char pixel[4];
         for (auto _ : state) {
-            const double start = threadCpuMillis();
+            const double start = bench::threadCpuMicros() / 1e3;
             director.drawScene();
             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-            const double between = threadCpuMillis();
+            const double between = bench::threadCpuMicros() / 1e3;
             // The renderer leaves its own state behind: the buffer's call sets all of its own.
             quads.bind(program, atlas);
             quads.draw();
             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-            const double end = threadCpuMillis();
+            const double end = bench::threadCpuMicros() / 1e3;
             surface.swap();
             engine.push_back(between - start);
             buffer.push_back(end - between);
             if (end > between) ratios.push_back((between - start) / (end - between));
         }
     }
-    state.counters["engine_ms"] = median(engine);
-    state.counters["buffer_ms"] = median(buffer);
-    state.counters["engine_to_buffer"] = median(ratios);
+    state.counters["engine_ms"] = bench::median(engine);
+    state.counters["buffer_ms"] = bench::median(buffer);
+    state.counters["engine_to_buffer"] = bench::median(ratios);
     endSpriteScene();
 }
 
