@@ -8,17 +8,25 @@ with (measured in the same run) and gives the ratio, and the target where
 there is one.
 
     bench/report.py --build build/default [--quick] [--json FILE] [--raw DIR]
+                    [--filter REGEX] [--against OLD_BUILD]
 
-The generated assets are taken from BUILD/assets (ZV_ASSETS overrides).
+With --against, the same programs of an older build run in rounds with this
+one's, one straight after the other and the first of the two alternating, so
+that a machine whose speed drifts slows both alike; the table then also gives
+each figure of the older build and the ratio between the two.
+
+The generated assets are taken from BUILD/assets (ZV_ASSETS overrides, for
+both builds).
 """
 
 import argparse
 import json
 import os
+import statistics
 import subprocess
 import sys
 import time
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable, Optional
 
@@ -185,15 +193,52 @@ def collect(runs):
     return {**singles, **medians}, spreads, errors
 
 
-def run_program(program, args, env, raw_dir):
+@dataclass
+class Measured:
+    """What one build measured: each benchmark's runs (its median of one invocation, or one
+    run a round), the spreads Google Benchmark gave, and the benchmarks that failed."""
+
+    runs: dict = field(default_factory=dict)  # benchmark name -> [run, ...]
+    spreads: dict = field(default_factory=dict)  # benchmark name -> Google Benchmark's cv run
+    errors: dict = field(default_factory=dict)
+
+    def add(self, runs):
+        results, spreads, errors = collect(runs)
+        for name, run in results.items():
+            self.runs.setdefault(name, []).append(run)
+        self.spreads.update(spreads)
+        self.errors.update(errors)
+
+    def values(self, bench, what, unit):
+        return [v for v in (metric(run, what, unit) for run in self.runs.get(bench, [])) if v is not None]
+
+    def value(self, bench, what, unit):
+        values = self.values(bench, what, unit)
+        return statistics.median(values) if values else None
+
+    def spread(self, bench, what, unit):
+        """The coefficient of variation, in percent: over the rounds, else over Google Benchmark's repetitions."""
+        values = self.values(bench, what, unit)
+        if len(values) > 1:
+            mean = statistics.fmean(values)
+            return 100.0 * statistics.stdev(values) / mean if mean else None
+        run = self.spreads.get(bench)
+        if not run:
+            return None
+        value = run["cpu_time" if what == "cpu" else "real_time"] if what in ("cpu", "real") else run.get(what)
+        return None if value is None else 100.0 * value
+
+
+def run_program(program, args, env, raw_file):
     cmd = [str(program), "--benchmark_format=json"] + args
-    print(f"== {program.name} {' '.join(args)}", file=sys.stderr, flush=True)
+    print(f"== {program} {' '.join(args)}", file=sys.stderr, flush=True)
     done = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if raw_dir:
-        (raw_dir / f"{program.name}.json").write_text(done.stdout)
+    if raw_file:
+        raw_file.write_text(done.stdout)
+    # Google Benchmark ends well but writes nothing when the filter leaves none of a program's benchmarks.
+    if "Failed to match any benchmarks" in done.stderr:
+        return []
     if done.returncode != 0:
-        if "Failed to match any benchmarks" in done.stderr:
-            return []
         print(f"{program.name} failed (status {done.returncode}):\n{done.stderr[-2000:]}", file=sys.stderr)
     try:
         return json.loads(done.stdout).get("benchmarks", [])
@@ -217,29 +262,20 @@ def format_ratio(ratio):
     return f"{ratio:.2f}" if ratio == 0 or abs(ratio) >= 0.1 else f"{ratio:.2g}"
 
 
-def spread_of(spreads, bench, what):
-    """The coefficient of variation over the repetitions, in percent, when repeated."""
-    run = spreads.get(bench)
-    if not run:
-        return None
-    value = run["cpu_time" if what == "cpu" else "real_time"] if what in ("cpu", "real") else run.get(what)
-    return None if value is None else 100.0 * value
+def divide(value, by):
+    return value / by if value is not None and by not in (None, 0) and value >= 0 else None
 
 
-def build_rows(results, spreads, errors):
+def build_rows(measured, before=None):
     rows = []
     for fig in figures():
         bench, what = fig.source
-        run = results.get(bench)
-        value = metric(run, what, fig.unit) if run else None
-        anchor = None
-        if fig.anchor:
-            anchor_run = results.get(fig.anchor[0])
-            anchor = metric(anchor_run, fig.anchor[1], fig.unit) if anchor_run else None
-        ratio = value / anchor if fig.ratio and value is not None and anchor not in (None, 0) and value >= 0 else None
+        value = measured.value(bench, what, fig.unit)
+        anchor = measured.value(fig.anchor[0], fig.anchor[1], fig.unit) if fig.anchor else None
+        ratio = divide(value, anchor) if fig.ratio else None
         status = ""
         if value is None or value < 0:
-            status = "missing: " + errors.get(bench, "not measured") if value is None else "not reached"
+            status = "missing: " + measured.errors.get(bench, "not measured") if value is None else "not reached"
         elif fig.target:
             op, limit = fig.target
             met = value <= limit if op == "<=" else value >= limit
@@ -247,26 +283,65 @@ def build_rows(results, spreads, errors):
         elif fig.ratio_target is not None and ratio is not None:
             met = ratio <= fig.ratio_target + 1e-9
             status = ("met" if met else "MISSED") + f" (ratio <= {fig.ratio_target:g})"
-        rows.append({"figure": fig.label, "value": value, "unit": fig.unit, "spread_percent": spread_of(spreads, bench, what),
-                     "anchor": fig.anchor_label or None,
-                     "anchor_value": anchor, "ratio": ratio, "target": status or None,
-                     "benchmark": bench, "metric": what})
+        row = {"figure": fig.label, "value": value, "unit": fig.unit,
+               "spread_percent": measured.spread(bench, what, fig.unit), "anchor": fig.anchor_label or None,
+               "anchor_value": anchor, "ratio": ratio, "target": status or None, "benchmark": bench, "metric": what}
+        if before is not None:
+            row["before"] = before.value(bench, what, fig.unit)
+            row["to_before"] = divide(value, row["before"])
+        rows.append(row)
     return rows
 
 
 def print_table(rows, out):
-    header = ["figure", "value", "unit", "spread", "anchor", "anchor value", "ratio", "target"]
-    lines = [[r["figure"], format_value(r["value"], r["unit"]), r["unit"],
-              f"{r['spread_percent']:.0f}%" if r["spread_percent"] is not None else "-", r["anchor"] or "-",
-              format_value(r["anchor_value"], r["unit"]), format_ratio(r["ratio"]),
-              r["target"] or ""] for r in rows]
+    against = "before" in rows[0]
+    header = ["figure", "value", "unit", "spread", "anchor", "anchor value", "ratio"]
+    header += ["before", "to before", "target"] if against else ["target"]
+    right = {1, 3, 5, 6, 7, 8} if against else {1, 3, 5, 6}
+    lines = []
+    for r in rows:
+        line = [r["figure"], format_value(r["value"], r["unit"]), r["unit"],
+                f"{r['spread_percent']:.0f}%" if r["spread_percent"] is not None else "-", r["anchor"] or "-",
+                format_value(r["anchor_value"], r["unit"]), format_ratio(r["ratio"])]
+        if against:
+            line += [format_value(r["before"], r["unit"]), format_ratio(r["to_before"])]
+        lines.append(line + [r["target"] or ""])
     widths = [max(len(header[i]), *(len(line[i]) for line in lines)) for i in range(len(header))]
     def fmt(cells):
-        return "  ".join(c.rjust(w) if i in (1, 3, 5, 6) else c.ljust(w) for i, (c, w) in enumerate(zip(cells, widths)))
+        return "  ".join(c.rjust(w) if i in right else c.ljust(w) for i, (c, w) in enumerate(zip(cells, widths)))
     print(fmt(header).rstrip(), file=out)
     print("  ".join("-" * w for w in widths), file=out)
     for line in lines:
         print(fmt(line).rstrip(), file=out)
+
+
+def find_programs(build, what):
+    """The build's benchmark programs by their path under it, and the assets they run on."""
+    if not build.is_dir():
+        sys.exit(f"report.py: {what} {build}: not a directory")
+    programs = {p.relative_to(build).as_posix(): p
+                for p in sorted(build.glob("bench/*/bench_*")) if p.is_file() and os.access(p, os.X_OK)}
+    if not programs:
+        sys.exit(f"report.py: no benchmark programs under {build}/bench (build first: ./run bench builds them)")
+    assets = os.environ.get("ZV_ASSETS") or str((build / "assets").resolve())
+    if not (Path(assets) / "ipad" / "main.plist").is_file():
+        sys.exit(f"report.py: no generated assets at {assets} (ipad/main.plist is missing); build the project first")
+    return programs, assets
+
+
+def program_args(options, program_name, repetitions):
+    args = []
+    if repetitions > 1:
+        args += ["--benchmark_enable_random_interleaving=true", f"--benchmark_repetitions={repetitions}"]
+    # A benchmark that sets its own repetitions reports only their median and spread.
+    args.append("--benchmark_report_aggregates_only=true")
+    if options.quick:
+        args.append(f"--benchmark_min_time={QUICK_MIN_TIME}")
+    if options.filter:
+        args.append(f"--benchmark_filter={options.filter}")
+    elif options.quick and program_name in QUICK_EXCLUDE:
+        args.append(f"--benchmark_filter={QUICK_EXCLUDE[program_name]}")
+    return args
 
 
 def main():
@@ -276,17 +351,17 @@ def main():
     parser.add_argument("--json", metavar="FILE", help="also write the table as JSON to FILE")
     parser.add_argument("--raw", metavar="DIR", help="keep each program's Google Benchmark JSON in DIR")
     parser.add_argument("--filter", metavar="REGEX", help="only the benchmarks matching (Google Benchmark's filter)")
+    parser.add_argument("--against", metavar="OLD_BUILD",
+                        help="also measure this older build, in alternating rounds with the first")
     options = parser.parse_args()
 
     build = Path(options.build)
-    programs = sorted(p for p in build.glob("bench/*/bench_*") if p.is_file() and os.access(p, os.X_OK))
-    if not programs:
-        sys.exit(f"report.py: no benchmark programs under {build}/bench (build first: ./run bench builds them)")
-    env = dict(os.environ)
-    assets = env.get("ZV_ASSETS") or str((build / "assets").resolve())
-    if not (Path(assets) / "ipad" / "main.plist").is_file():
-        sys.exit(f"report.py: no generated assets at {assets} (ipad/main.plist is missing); build the project first")
-    env["ZV_ASSETS"] = assets
+    programs, assets = find_programs(build, "--build")
+    old_programs, old_assets = find_programs(Path(options.against), "--against") if options.against else ({}, None)
+    if options.against and Path(options.against).resolve() == build.resolve():
+        sys.exit(f"report.py: --against {options.against} is the build measured itself")
+    env = {**os.environ, "ZV_ASSETS": assets}
+    old_env = {**os.environ, "ZV_ASSETS": old_assets} if old_assets else None
     # A bad output path is found now, not after minutes of measuring.
     if options.json:
         try:
@@ -306,26 +381,36 @@ def main():
     repetitions = QUICK_REPETITIONS if options.quick else REPETITIONS
     loads = [os.getloadavg()[0]]
     started = time.monotonic()
-    runs = []
-    for program in programs:
-        args = ["--benchmark_enable_random_interleaving=true"]
-        if repetitions > 1:
-            args += [f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
-        if options.quick:
-            args.append(f"--benchmark_min_time={QUICK_MIN_TIME}")
-        if options.filter:
-            args.append(f"--benchmark_filter={options.filter}")
-        elif options.quick and program.name in QUICK_EXCLUDE:
-            args.append(f"--benchmark_filter={QUICK_EXCLUDE[program.name]}")
-        runs += run_program(program, args, env, raw_dir)
-        loads.append(os.getloadavg()[0])
-    results, spreads, errors = collect(runs)
-    rows = build_rows(results, spreads, errors)
+    measured, before = Measured(), (Measured() if options.against else None)
+    if not options.against:
+        for program in programs.values():
+            raw = raw_dir / f"{program.name}.json" if raw_dir else None
+            measured.add(run_program(program, program_args(options, program.name, repetitions), env, raw))
+            loads.append(os.getloadavg()[0])
+    else:
+        # One repetition a round, so that each round of one build sits right beside the other's.
+        sides = [("new", programs, env, measured), ("old", old_programs, old_env, before)]
+        for round_ in range(repetitions):
+            for name in programs:
+                for side, side_programs, side_env, side_measured in (sides if round_ % 2 == 0 else sides[::-1]):
+                    program = side_programs.get(name)
+                    if not program:
+                        continue
+                    raw = raw_dir / f"{side}-{round_ + 1}-{program.name}.json" if raw_dir else None
+                    side_measured.add(run_program(program, program_args(options, program.name, 1), side_env, raw))
+                    loads.append(os.getloadavg()[0])
+    rows = build_rows(measured, before)
 
     print()
-    print(f"Zoomvale benchmarks: {len(programs)} programs, {repetitions} repetition(s) each, interleaved; "
-          f"medians (spread: coefficient of variation over the repetitions); {cores} of {cpus} CPUs; "
-          f"{time.monotonic() - started:.0f} s; assets {assets}")
+    if options.against:
+        print(f"Zoomvale benchmarks against {options.against}: {len(programs)} programs, {repetitions} round(s), "
+              f"each running every program of both builds one after the other, the first of the two alternating; "
+              f"medians over the rounds (spread: coefficient of variation over them); {cores} of {cpus} CPUs; "
+              f"{time.monotonic() - started:.0f} s; assets {assets} and {old_assets}")
+    else:
+        print(f"Zoomvale benchmarks: {len(programs)} programs, {repetitions} repetition(s) each, interleaved; "
+              f"medians (spread: coefficient of variation over the repetitions); {cores} of {cpus} CPUs; "
+              f"{time.monotonic() - started:.0f} s; assets {assets}")
     print_table(rows, sys.stdout)
     peak_load = max(loads)
     # Past half the machine, other work is likely on the cores measured too.
@@ -339,7 +424,8 @@ def main():
     if options.json:
         Path(options.json).write_text(json.dumps({
             "cores": cores, "cpus": cpus, "repetitions": repetitions, "quick": options.quick,
-            "load_average_peak": peak_load, "load_warning": busy, "assets": assets, "rows": rows}, indent=2) + "\n")
+            "against": options.against, "load_average_peak": peak_load, "load_warning": busy, "assets": assets,
+            "rows": rows}, indent=2) + "\n")
     return 0
 
 
