@@ -49,6 +49,10 @@ class Figure:
     target: Optional[tuple] = None  # ("<=" or ">=", value) in the figure's unit
     ratio_target: Optional[float] = None  # the figure at most this many times its anchor
     ratio: bool = True  # False where the anchor is a part of the figure, shown beside it, not divided into it
+    # (benchmark name, counter) that gives the ratio itself, where the benchmark measured figure and
+    # anchor in turns: the median of the turns' own ratios keeps each pair together, where dividing
+    # two medians could set a fast moment's figure against a slow moment's anchor.
+    paired_ratio: Optional[tuple] = None
 
 
 LEVEL_KINDS = [(5, "day"), (3, "day, rain"), (7, "night"), (29, "night, rain")]
@@ -87,7 +91,8 @@ def figures():
         # machine's drifting speed disturbs far less.
         rows.append(Figure(f"render-thread CPU a gameplay frame, level {level} ({kind}), in turns with its floor",
                            (f"BM_FrameBesideItsFloor/{level}", "frame_us"), "us", "its floor, in the same turns",
-                           (f"BM_FrameBesideItsFloor/{level}", "floor_us"), ratio_target=1.2))
+                           (f"BM_FrameBesideItsFloor/{level}", "floor_us"), ratio_target=1.2,
+                           paired_ratio=(f"BM_FrameBesideItsFloor/{level}", "frame_to_floor")))
     for level, kind in LEVEL_KINDS:
         # The same frame's two halves: its drawing against the floor, and the
         # tick before it, whose share of the frame is ours alone.
@@ -134,7 +139,8 @@ def figures():
         # machine's drifting speed disturbs far less.
         Figure("5,000 sprites: engine CPU a frame, in turns with one pre-built buffer",
                ("BM_SpriteBatchBesideOneBuffer/5000", "engine_ms"), "ms", "one pre-built vertex buffer, same turns",
-               ("BM_SpriteBatchBesideOneBuffer/5000", "buffer_ms"), ratio_target=1.15),
+               ("BM_SpriteBatchBesideOneBuffer/5000", "buffer_ms"), ratio_target=1.15,
+               paired_ratio=("BM_SpriteBatchBesideOneBuffer/5000", "engine_to_buffer")),
         Figure("500 sprites: engine CPU a frame", ("BM_SpriteBatch/500", "cpu"), "ms",
                "SDL_Renderer", ("BM_SdlRenderer/500", "cpu")),
     ]
@@ -272,7 +278,10 @@ def build_rows(measured, before=None):
         bench, what = fig.source
         value = measured.value(bench, what, fig.unit)
         anchor = measured.value(fig.anchor[0], fig.anchor[1], fig.unit) if fig.anchor else None
-        ratio = divide(value, anchor) if fig.ratio else None
+        if fig.paired_ratio:
+            ratio = measured.value(fig.paired_ratio[0], fig.paired_ratio[1], "")
+        else:
+            ratio = divide(value, anchor) if fig.ratio else None
         status = ""
         if value is None or value < 0:
             status = "missing: " + measured.errors.get(bench, "not measured") if value is None else "not reached"

@@ -36,7 +36,8 @@ FAKE = textwrap.dedent('''\
         run = {{"name": name, "run_name": name, "run_type": "iteration", "time_unit": "ms",
                "cpu_time": values[n % len(values)], "real_time": 10.0}}
         if name.startswith("BM_SpriteBatchBeside"):
-            run.update(engine_ms=values[n % len(values)], buffer_ms=2.0)
+            # The turns' own ratio is steady where the halves' medians are not.
+            run.update(engine_ms=values[n % len(values)], buffer_ms=2.0, engine_to_buffer=1.1)
         runs.append(run)
     print(json.dumps({{"benchmarks": runs}}))
 ''')
@@ -44,7 +45,7 @@ FAKE = textwrap.dedent('''\
 NEW = {
     "bench/render/bench_render": {"BM_SpriteBatch/5000": [2.0, 9.0, 2.2, 2.1, 1.9],
                                   "BM_OneVertexBuffer/5000": [2.0],
-                                  "BM_SpriteBatchBesideOneBuffer/5000": [2.2]},
+                                  "BM_SpriteBatchBesideOneBuffer/5000": [2.2, 2.4, 4.4, 4.8, 4.6]},
     "bench/autoplay/bench_autoplay": {"BM_DriverPerSimulatedSecond": [2.5]},
     "bench/world/bench_world": {},
 }
@@ -101,7 +102,9 @@ class ReportAgainstTest(unittest.TestCase):
         # What the old build does not have is measured on the new one alone.
         turns = rows[("5,000 sprites: engine CPU a frame, in turns with one pre-built buffer",
                       "one pre-built vertex buffer, same turns")]
-        self.assertAlmostEqual(turns["value"], 2.2)
+        self.assertAlmostEqual(turns["value"], 4.4)
+        # The turns' own ratio, not the halves' medians divided (4.4 / 2.0).
+        self.assertAlmostEqual(turns["ratio"], 1.1)
         self.assertIsNone(turns["before"])
         self.assertIsNone(turns["to_before"])
         self.assertIn("to before", done.stdout)
