@@ -173,8 +173,8 @@ TEST(Kill, ThreeHundredKillsLoseNothingAFlushAcknowledged) {
 
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill + 1));
-        // With every level cleared the autoplay driver ends the game, and a
-        // kill aimed at a clear would wait in vain: near the end, a new player.
+        // With every level cleared a kill aimed at a clear would wait in vain:
+        // near the end, a new player.
         auto cleared = onDisk.find("LevelsCleared");
         if (cleared != onDisk.end() && cleared->second >= LevelManager::kTotalLevels - 2) {
             data = dir.path() + "/data" + std::to_string(++directories);
@@ -182,9 +182,10 @@ TEST(Kill, ThreeHundredKillsLoseNothingAFlushAcknowledged) {
             onDisk.clear();
         }
         std::remove(tracePath.c_str());
-        // The smallest asset set starts fastest.
-        pid_t pid = start({ZV_GAME_EXE, "--headless", "--no-render", "--autoplay", "--size", "480x320", "--seed",
-                           std::to_string(kill), "--data-dir", data, "--trace", tracePath},
+        // The smallest asset set starts fastest. Endless: a fast game could clear
+        // its last levels and end on its own before even a quick kill.
+        pid_t pid = start({ZV_GAME_EXE, "--headless", "--no-render", "--autoplay", "--endless", "--size", "480x320",
+                           "--seed", std::to_string(kill), "--data-dir", data, "--trace", tracePath},
                           dir.path());
         ASSERT_GT(pid, 0);
         // Most kills land just after a write is traced, in the middle of its
