@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/nodes/NodeServices.h"
 
 namespace zv {
 
@@ -13,19 +14,19 @@ class Node;
 /// Steps every running action once per scheduler tick. Targets are retained
 /// only while their actions are being stepped. Removing actions (even all of
 /// a target's, or the target itself) from inside an action is safe.
-class ActionManager {
+class ActionManager final : public NodeActions {
 public:
     ActionManager();
     ~ActionManager();
 
     /// Starts `action` (retained) on `target`.
-    void addAction(Action* action, Node* target, bool paused);
-    void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);
-    void removeAllActionsFromTarget(Node* target);
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
-    size_t numberOfRunningActions(const Node* target) const;
+    void addAction(Action* action, Node* target, bool paused) override;
+    void removeAction(Action* action) override;
+    void removeActionByTag(int tag, Node* target) override;
+    void removeAllActionsFromTarget(Node* target) override;
+    void pauseTarget(Node* target) override;
+    void resumeTarget(Node* target) override;
+    size_t numberOfRunningActions(const Node* target) const override;
     /// Running actions of all targets.
     size_t totalRunningActions() const;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/nodes/NodeServices.h"
@@ -14,7 +13,7 @@ namespace {
 // Null before the director is made and after it is gone: there is nothing to
 // stop then, and what is started is dropped, with a warning.
 Scheduler* scheduler() { return NodeServices::installed().scheduler; }
-ActionManager* actions() { return NodeServices::installed().actions; }
+NodeActions* actions() { return NodeServices::installed().actions; }
 
 Scheduler* schedulerToStart() {
     Scheduler* s = scheduler();
@@ -22,8 +21,8 @@ Scheduler* schedulerToStart() {
     return s;
 }
 
-ActionManager* actionsToStart() {
-    ActionManager* a = actions();
+NodeActions* actionsToStart() {
+    NodeActions* a = actions();
     if (!a) Log::warnOnce("node-no-actions", "an action was run with no director made: it will not run");
     return a;
 }
@@ -41,7 +40,7 @@ Node::~Node() {
     // A node can die without a clean-up (removed with cleanup = false and
     // released); never leave the managers holding a dangling target.
     if (Scheduler* s = scheduler()) s->unscheduleAll(this);
-    if (ActionManager* a = actions()) a->removeAllActionsFromTarget(this);
+    if (NodeActions* a = actions()) a->removeAllActionsFromTarget(this);
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
@@ -171,7 +170,7 @@ AffineTransform Node::nodeToWorldTransform() const {
 void Node::onEnter() {
     running_ = true;
     if (Scheduler* s = scheduler()) s->resumeTarget(this);
-    if (ActionManager* a = actions()) a->resumeTarget(this);
+    if (NodeActions* a = actions()) a->resumeTarget(this);
     std::vector<RefPtr<Node>> snapshot = children_;
     for (auto& child : snapshot)
         if (child->parent_ == this) child->onEnter();
@@ -192,7 +191,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     running_ = false;
     if (Scheduler* s = scheduler()) s->pauseTarget(this);
-    if (ActionManager* a = actions()) a->pauseTarget(this);
+    if (NodeActions* a = actions()) a->pauseTarget(this);
     std::vector<RefPtr<Node>> snapshot = children_;
     for (auto& child : snapshot)
         if (child->parent_ == this) child->onExit();
@@ -227,24 +226,24 @@ void Node::unscheduleAllSelectors() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    if (ActionManager* a = actionsToStart()) a->addAction(action, this, !running_);
+    if (NodeActions* a = actionsToStart()) a->addAction(action, this, !running_);
     return action;
 }
 
 void Node::stopAction(Action* action) {
-    if (ActionManager* a = actions()) a->removeAction(action);
+    if (NodeActions* a = actions()) a->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    if (ActionManager* a = actions()) a->removeActionByTag(tag, this);
+    if (NodeActions* a = actions()) a->removeActionByTag(tag, this);
 }
 
 void Node::stopAllActions() {
-    if (ActionManager* a = actions()) a->removeAllActionsFromTarget(this);
+    if (NodeActions* a = actions()) a->removeAllActionsFromTarget(this);
 }
 
 size_t Node::numberOfRunningActions() const {
-    const ActionManager* a = actions();
+    const NodeActions* a = actions();
     return a ? a->numberOfRunningActions(this) : 0;
 }
 

@@ -1,10 +1,31 @@
 #pragma once
 
+#include <cstddef>
+
 namespace zv {
 
-class ActionManager;
+class Action;
 class Layer;
+class Node;
 class Scheduler;
+
+/// What a node asks of whatever runs its actions; the action manager
+/// (engine/actions) is the one in use. Nodes sit below actions, so they
+/// reach them only through this.
+class NodeActions {
+public:
+    /// Starts `action` (retained) on `target`, held back while `paused`.
+    virtual void addAction(Action* action, Node* target, bool paused) = 0;
+    virtual void removeAction(Action* action) = 0;
+    virtual void removeActionByTag(int tag, Node* target) = 0;
+    virtual void removeAllActionsFromTarget(Node* target) = 0;
+    virtual void pauseTarget(Node* target) = 0;
+    virtual void resumeTarget(Node* target) = 0;
+    virtual size_t numberOfRunningActions(const Node* target) const = 0;
+
+protected:
+    ~NodeActions() = default;
+};
 
 /// Where layers sign up for touches while they run; the touch dispatcher
 /// (engine/input) is the one in use.
@@ -35,7 +56,7 @@ protected:
 /// after it is gone, there are none: nothing is scheduled, run or signed up.
 struct NodeServices {
     Scheduler* scheduler = nullptr;
-    ActionManager* actions = nullptr;
+    NodeActions* actions = nullptr;
     TouchDelegates* touches = nullptr;
     KeypadDelegates* keypad = nullptr;
 
