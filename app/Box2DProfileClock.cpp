@@ -60,6 +60,10 @@ void store(timeval* tv, const timespec& now) {
 }  // namespace
 
 extern "C" int gettimeofday(struct timeval* __restrict tv, void* __restrict zone) noexcept {
+    // libc's declaration lets the optimiser assume `tv` is not null and drop
+    // the check in store() (-fno-delete-null-pointer-checks does not stop
+    // GCC 12); the empty asm makes the pointer's value unknown to it again.
+    asm("" : "+r"(tv));
     timespec now;
     const bool fromBox2D = box2DCode().holds(__builtin_return_address(0));
     clock_gettime(fromBox2D ? CLOCK_REALTIME_COARSE : CLOCK_REALTIME, &now);

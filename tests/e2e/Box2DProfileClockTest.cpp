@@ -1,12 +1,17 @@
 // The executable's gettimeofday: Box2D's step timers read the coarse clock,
-// every other caller still gets the exact time.
+// every other caller still gets the exact time; and the shipped executable
+// really defines it, for every caller, a null time value included.
 #include <sys/time.h>
 #include <time.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
+
+#include "tests/e2e/support/Process.h"
 
 namespace {
 
@@ -54,6 +59,25 @@ TEST(Box2DProfileClockTest, Box2DTimersReadWholeTicks) {
         readings.push_back(timer.GetMilliseconds());
     }
     for (float ms : readings) EXPECT_TRUE(ms == 0 || ms >= 0.9 * tickMillis()) << ms << " ms";
+}
+
+TEST(Box2DProfileClockTest, TheShippedExecutableDefinesItForEveryCaller) {
+    e2e::TempDir dir;
+    // Only a definition in the executable's own dynamic symbols comes before libc's.
+    process::Outcome symbols = process::run({ZV_NM, "-D", "--defined-only", ZV_GAME_EXE}, process::environment({}),
+                                            dir.path() + "/nm", 30);
+    ASSERT_EQ(symbols.status, 0) << symbols.err;
+    EXPECT_NE(symbols.out.find(" T gettimeofday\n"), std::string::npos) << "zoomvale exports no gettimeofday";
+
+    // The probe runs inside the executable, before main, and calls what every caller there gets.
+    const char* preloaded = std::getenv("LD_PRELOAD");
+    std::string preload = std::string(preloaded ? preloaded : "") + (preloaded ? " " : "") + ZV_CLOCK_PROBE;
+    process::Outcome o = process::run({ZV_GAME_EXE, "--version"}, process::environment({{"LD_PRELOAD", preload}}),
+                                      dir.path() + "/game", 30);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("clock probe: the executable's own; null time value: 0, zone 0 0; time value: 0, now\n"),
+              std::string::npos)
+        << o.err;
 }
 
 }  // namespace
