@@ -2,14 +2,9 @@
 
 #include <string>
 
-namespace zv {
+#include "engine/platform/desktop/OpenableUrl.h"
 
-/// Whether `url` may be handed to the desktop: an http or https address
-/// with a host, or a software centre's page (`appstream:` or `appstream://`
-/// and an application id). Nothing else (no `file:`, no text that a program
-/// could take for an option, no spaces or control characters, at most
-/// 2048 characters). False with the reason in `why`.
-bool isOpenableUrl(const std::string& url, std::string* why);
+namespace zv {
 
 /// Hands an openable `url` to the user's browser or software centre
 /// (SDL_OpenURL, which on Linux desktops starts `xdg-open` with the URL as

@@ -26,6 +26,15 @@ TEST(OpenableUrls, OnlyWebAndSoftwareCentreAddressesGoToTheDesktop) {
         {"https://puddlejam.com/zoomvale", true, "the homepage"},
         {"http://example.com:8080/a?b=c#d", true, "a port, a query, a fragment"},
         {"HTTPS://Example.com", true, "schemes are case-blind"},
+        {"Appstream://com.puddlejam.zoomvale", true, "the software centre's too"},
+        {"https://8.8.8.8/", true, "a host may start with a digit"},
+        {"https://a.example/" + std::string(2048 - 18, 'x'), true, "2,048 characters, the most"},
+        {"https://a.example/" + std::string(2048 - 17, 'x'), false, "2,049 characters"},
+        {"https://-a.example", false, "a host starts with a letter or digit"},
+        {"https://.example", false, "the same"},
+        {"https://@evil.example", false, "the same: no user name without a host"},
+        {"appstream://1com.example.game", false, "an application id starts with a letter"},
+        {"appstream:-com.example.game", false, "the same, so no option either"},
         {"appstream://com.puddlejam.zoomvale", true, "the software centre's page"},
         {"appstream:com.puddlejam.zoomvale", true, "the same, without the slashes"},
         {"", false, "nothing"},
@@ -40,7 +49,6 @@ TEST(OpenableUrls, OnlyWebAndSoftwareCentreAddressesGoToTheDesktop) {
         {"https://caf\xc3\xa9.example", false, "not ASCII (an IRI must be percent-encoded)"},
         {"appstream://", false, "no id"},
         {"appstream://com.example;rm", false, "an id with a semicolon"},
-        {"https://a.example/" + std::string(2100, 'x'), false, "too long"},
     };
     for (const Case& c : cases) {
         std::string why;
