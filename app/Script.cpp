@@ -305,6 +305,7 @@ bool checkScreenshotPaths(const Script& script, std::string& error) {
         struct stat st {};
         if (slash + 1 == c.path.size()) why = "the file name is missing";
         else if (::stat(c.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) why = "it is a directory";
+        else if (::stat(c.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) why = "it is not a regular file";
         else if (::stat(directory.c_str(), &st) != 0) why = "the directory " + quoted(directory) + ": " + std::strerror(errno);
         else if (!S_ISDIR(st.st_mode)) why = quoted(directory) + " is not a directory";
         else if (::access(directory.c_str(), W_OK) != 0) why = "the directory " + quoted(directory) + ": " + std::strerror(errno);

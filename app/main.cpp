@@ -17,6 +17,7 @@
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/Script.h"
+#include "app/StopSignals.h"
 #include "app/TraceWriter.h"
 #include "app/WindowState.h"
 #include "engine/base/Log.h"
@@ -333,6 +334,7 @@ int runFrames(const Options& options, const Script& script, RunOutputs& out, zv:
 }  // namespace
 
 int main(int argc, char** argv) {
+    installStopSignals();
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(kExitUsage, error);
@@ -368,6 +370,8 @@ int main(int argc, char** argv) {
         if (!window_state::save(windowFile, surface.placement(), saveError)) zv::Log::warning(saveError);
     }
     launcher::core().shutdown();
+    // Saved here rather than at static destruction, while the log still works.
+    zv::KeyValueStore::shared().close();
     surface.close();
     if (status == 0 && out.failed()) status = kExitUsage;
     return status;

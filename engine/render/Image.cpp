@@ -2,6 +2,9 @@
 
 #include <SDL.h>        // surfaces, pixel format conversion
 #include <SDL_image.h>  // PNG and JPEG decoding
+#include <fcntl.h>      // open without blocking on a FIFO
+#include <sys/stat.h>   // fstat: only a regular file is written
+#include <unistd.h>     // ftruncate
 
 #include <cctype>
 #include <cerrno>
@@ -195,7 +198,22 @@ bool writePNG(const std::string& path, const Image& image, std::string* error) {
         if (error) *error = std::string("cannot encode ") + path + ": out of memory";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Only a regular file: a FIFO would hold the frame loop until someone
+    // reads it, a device would be written over. Not blocking on the open,
+    // and not truncated before it is known to be a file.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        if (error) *error = std::string("cannot write ") + path + ": it is not a regular file";
+        return false;
+    }
+    if (fd >= 0 && (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0)) {
+        ::close(fd);
+        fd = -1;
+    }
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file) ::close(fd);
     bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
     // fclose reports what the buffered writes could not put on disk.
     if (file && std::fclose(file) != 0) written = false;

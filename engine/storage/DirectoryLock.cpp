@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/base/StopRequest.h"
+
 namespace zv {
 
 DirectoryLock::DirectoryLock(const std::string& directory, int waitMs) {
@@ -22,7 +24,8 @@ DirectoryLock::DirectoryLock(const std::string& directory, int waitMs) {
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) return;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        // A process asked to end saves what it can elsewhere rather than wait.
+        if (std::chrono::steady_clock::now() >= deadline || stop_request::requested()) {
             timedOut_ = true;
             return;
         }

@@ -1,51 +1,37 @@
 #include "engine/storage/KeyValueStore.h"
 
-#include <fcntl.h>      // open() of the directory for fsync
 #include <sqlite3.h>
-#include <sys/stat.h>   // mkdir, stat
-#include <unistd.h>     // access, fsync, close, getcwd
+#include <sys/stat.h>   // stat
+#include <unistd.h>     // access, getpid, unlink
 
-#include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstdio>       // rename
-#include <cstring>      // strerror
-#include <ctime>
+#include <cstring>      // strlen
+#include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/StopRequest.h"
 #include "engine/base/Trace.h"
 #include "engine/storage/DirectoryLock.h"
 #include "engine/storage/OneLine.h"
+#include "engine/storage/PendingFile.h"
+#include "engine/storage/StoreFiles.h"
+#include "engine/storage/StoreReplace.h"
 #include "engine/storage/StoreSalvage.h"
 #include "engine/storage/StoreShape.h"
 
 namespace zv {
 
+using namespace store_files;
+
 namespace {
 
-constexpr const char* kJournalSuffix = "-journal";
 constexpr const char* kStillChecking = "another copy of the game is still checking the file";
+/// How long an exit waits for the directory's lock before it writes a side file of its own.
+constexpr int kSideFileLockWaitMs = 300;
 
 std::string& defaultDirectoryValue() {
     static std::string directory;
     return directory;
-}
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string parentOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 std::string fileInDirectory(const std::string& directory) {
@@ -53,46 +39,6 @@ std::string fileInDirectory(const std::string& directory) {
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     if (base.empty()) base = ".";
     return base == "/" ? base + KeyValueStore::kFileName : base + "/" + KeyValueStore::kFileName;
-}
-
-/// mkdir -p; false with the reason when `directory` is not a directory afterwards.
-bool makeDirectories(const std::string& directory, std::string& why) {
-    for (size_t at = 1; at <= directory.size(); ++at) {
-        if (at != directory.size() && directory[at] != '/') continue;
-        std::string prefix = directory.substr(0, at);
-        if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
-            why = "cannot create \"" + prefix + "\": " + std::strerror(errno);
-            return false;
-        }
-    }
-    if (!isDirectory(directory)) {
-        why = "\"" + directory + "\" is not a directory";
-        return false;
-    }
-    return true;
-}
-
-/// Whatever `path` names must be a regular file, or nothing yet. A device or
-/// FIFO (or a link to one) would be opened as a database, and SQLite would
-/// then create its journal beside the device ("/dev/null-journal").
-bool isRegularOrAbsent(const std::string& path, std::string& why) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return true;
-    if (::stat(path.c_str(), &st) != 0) {
-        why = "it is a link to nothing (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    if (S_ISREG(st.st_mode)) return true;
-    why = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
-    return false;
-}
-
-/// Makes a new file's directory entry durable too.
-void syncDirectory(const std::string& directory) {
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Only these say the file itself is bad. Anything else (no permission, no
@@ -108,8 +54,6 @@ int clampToInt(sqlite3_int64 v) {
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
 }
-
-int saturatedSum(int a, int b) { return clampToInt(sqlite3_int64(a) + b); }
 
 /// Runs one statement; its result rows go to `result`, joined by "; " (one line).
 int run(sqlite3* db, const char* sql, std::string* result = nullptr) {
@@ -136,27 +80,34 @@ int readAll(sqlite3* db, const std::string* path, std::map<std::string, int>& ou
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
+    std::map<std::string, int> rows;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) continue;
         std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         if (path && sqlite3_column_type(stmt, 1) != SQLITE_INTEGER)
-            Log::warning("progress store \"" + *path + "\": the value of \"" + key +
+            Log::warning("progress store \"" + *path + "\": the value of \"" + oneLine(key, 40) +
                          "\" is not an integer; reading it as " +
                          std::to_string(clampToInt(sqlite3_column_int64(stmt, 1))));
-        out[key] = clampToInt(sqlite3_column_int64(stmt, 1));
+        rows[key] = clampToInt(sqlite3_column_int64(stmt, 1));
     }
     sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_DONE) return rc;
+    out = std::move(rows);
+    return SQLITE_OK;
 }
 
-std::string utcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm {};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
+/// SQLite's busy handler: waits in short steps up to the store's wait, and
+/// not at all once the process was asked to stop.
+int busyHandler(void* arg, int count) {
+    auto* wait = static_cast<KeyValueStore::BusyWait*>(arg);
+    auto now = std::chrono::steady_clock::now();
+    if (count == 0) wait->since = now;
+    if (stop_request::requested() || now - wait->since >= std::chrono::milliseconds(wait->waitMs)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
 }
+
+std::string valuesText(size_t count) { return std::to_string(count) + (count == 1 ? " value" : " values"); }
 
 // How each merge meets the stored value. A stored value that is not an
 // integer counts as SQLite converts it, as `readAll` reads it.
@@ -179,22 +130,17 @@ void KeyValueStore::setDefaultDirectory(const std::string& directory) { defaultD
 std::string KeyValueStore::defaultDirectory() { return defaultDirectoryValue(); }
 
 bool KeyValueStore::fitsPathLimit(const std::string& directory, std::string& why) {
-    std::string file = fileInDirectory(directory);
-    if (file[0] != '/') {
-        char cwd[PATH_MAX];
-        if (!::getcwd(cwd, sizeof cwd)) {
-            why = std::string("cannot tell the current directory: ") + std::strerror(errno);
-            return false;
-        }
-        file = std::string(cwd) + "/" + file;
-    }
+    // SQLite opens the path with its links followed: a short link to a deep
+    // directory is as long as the directory.
+    std::string file = resolvedPath(fileInDirectory(directory));
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     const size_t limit = vfs ? static_cast<size_t>(vfs->mxPathname) : 512;
     // SQLite names the journal after the file, so the journal's name is the longest it must hold.
     size_t length = file.size() + std::strlen(kJournalSuffix);
     if (length < limit) return true;
-    why = "the path of its progress file would be " + std::to_string(length) + " bytes long with its journal, " +
-          "and SQLite takes at most " + std::to_string(limit - 1);
+    why = "the path of its progress file would be " + std::to_string(length) + " bytes long with its journal" +
+          (file.rfind(fileInDirectory(directory), 0) == 0 ? "" : " once its links are followed") +
+          ", and SQLite takes at most " + std::to_string(limit - 1);
     return false;
 }
 
@@ -206,77 +152,63 @@ bool KeyValueStore::openFile(const std::string& path) {
     close();
     opened_ = true;
     path_ = path;
-    std::string directory = parentOf(path);
-    std::string why;
-    auto memoryOnly = [&](const std::string& reason) {
-        Log::warning("progress store \"" + path + "\": " + reason + "; values are kept in memory only");
-        return false;
-    };
-    if (!makeDirectories(directory, why)) return memoryOnly(why);
-    if (!fitsPathLimit(directory, why)) return memoryOnly(why);
-    if (!isRegularOrAbsent(path, why)) {
-        Log::warning("progress store \"" + path + "\": " + why +
-                     "; values are kept in memory for this run and the file is left as it is");
-        return false;
-    }
-    if (::access(directory.c_str(), W_OK) != 0) {
-        loadReadOnly();
-        Log::warning("progress store \"" + path + "\": the directory \"" + directory +
-                     "\" is not writable; new values are kept in memory only");
-        return false;
-    }
-    DirectoryLock lock(directory, kOpenWaitMs);
-    if (lock.timedOut()) {
-        // The other copy's check, salvage and commit take a few fsyncs, which
-        // a busy disk can stretch past any wait: this copy goes on without the
-        // file, and its first flush that gets the lock opens it.
-        waitingForLock_ = true;
-        lastWriteWarning_ = kStillChecking;
-        Log::warning("progress store \"" + path + "\": " + kStillChecking + " (\"" + directory +
-                     "\" stays locked); values are kept in memory and saved once it is done");
-        return false;
-    }
-    bool persistent = openLocked();
+    bool persistent = attach(kOpenWaitMs);
     if (persistent && !pending_.empty()) commit(kSaveWaitMs);
     return persistent;
 }
 
-bool KeyValueStore::openLocked() {
+bool KeyValueStore::attach(int waitMs) {
+    const std::string directory = parentOf(path_);
+    std::string why;
+    // A FIFO in either place would hang the open for good, and a device be written over.
+    bool usable = isRegularOrAbsent(path_, why);
+    for (const char* suffix : kJournalSuffixes) usable = usable && isRegularOrAbsent(path_ + suffix, why);
+    if (!usable) {
+        warnFailure(why);
+        return false;
+    }
+    if (db_ && !fileChanged()) return true;
+    if (!makeDirectories(directory, why) || !fitsPathLimit(directory, why)) {
+        warnFailure(why);
+        return false;
+    }
+    if (::access(directory.c_str(), W_OK) != 0) {
+        peek();
+        warnFailure("the directory \"" + directory + "\" is not writable");
+        return false;
+    }
+    DirectoryLock lock(directory, waitMs);
+    if (lock.timedOut()) {
+        // The other copy's check, salvage and commit take a few fsyncs, which
+        // a busy disk can stretch past any wait: meanwhile what the file
+        // holds is shown, and a later flush opens it.
+        peek();
+        warnFailure(std::string(kStillChecking) + " (\"" + directory + "\" stays locked)");
+        return false;
+    }
+    disconnect();
+    return openLocked(waitMs);
+}
+
+bool KeyValueStore::openLocked(int waitMs) {
+    removeStaleReplacement(path_);
+    busyWait_.waitMs = waitMs;
     std::string why;
     std::map<std::string, int> loaded, salvaged;
     Connect result = connect(loaded, salvaged, why);
-    if (result == Connect::Unusable) {
-        const std::string damage = why;
-        std::string target = moveAside(damage);
-        if (target.empty()) {
-            values_ = std::move(salvaged);
-            return false;
-        }
-        std::map<std::string, int> unused;
-        result = connect(loaded, unused, why);
-        int kept = 0;
-        for (auto& [key, value] : salvaged) {
-            int v = value;
-            if (salvageFilter_ && !salvageFilter_(key, v)) continue;
-            ++kept;
-            values_[key] = v;
-            if (result == Connect::Ok && !loaded.count(key)) queueSalvaged(key, v);
-        }
-        Log::warning("progress store \"" + path_ + "\": " + damage + "; moved it to \"" + target + "\", kept " +
-                     std::to_string(kept) + (kept == 1 ? " value" : " values") + " of it in a fresh store");
+    if (result == Connect::Damaged || result == Connect::Foreign) {
+        if (!replace(result, why, salvaged)) return false;
+        salvaged.clear();
+        result = connect(loaded, salvaged, why);
     }
-    if (result == Connect::ReadOnly) {
-        values_ = std::move(loaded);
-        Log::warning("progress store \"" + path_ + "\": the file is read-only; progress is read from it, new "
-                     "values are kept in memory for this run and the file is left as it is");
-        return false;
-    }
-    for (auto& entry : loaded) values_[entry.first] = entry.second;
     if (result != Connect::Ok) {
-        Log::warning("progress store \"" + path_ + "\": " + why +
-                     "; values are kept in memory for this run and the file is left as it is");
+        // What a file that cannot be written still shows is shown meanwhile.
+        for (auto& [key, value] : loaded) stored_[key] = value;
+        warnFailure(why);
         return false;
     }
+    takeUp(loaded);
+    mergeSideFiles();
     return true;
 }
 
@@ -285,45 +217,48 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
     const bool existed = exists(path_);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto closed = [&](Connect result) {
+        sqlite3_close(db);
+        return result;
+    };
     auto damaged = [&](const std::string& reason) {
         why = reason;
-        // Whatever still reads is kept: the check may have failed on a page
-        // that holds no row at all (the free-page count, the key index).
-        salvaged = salvageRows(db);
-        sqlite3_close(db);
-        return existed ? Connect::Unusable : Connect::Failed;
+        salvaged = salvageFile(db, path_);
+        return closed(existed ? Connect::Damaged : Connect::Failed);
     };
     auto fail = [&](const char* step) {
         std::string reason = std::string(step) + ": " + oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         if (existed && isCorruption(rc)) return damaged(reason);
         why = reason;
-        sqlite3_close(db);
-        return Connect::Failed;
+        return closed(Connect::Failed);
     };
     if (rc != SQLITE_OK) return fail("cannot open it");
-    sqlite3_busy_timeout(db, kOpenWaitMs);
+    sqlite3_busy_handler(db, busyHandler, &busyWait_);
+    // Read before anything can refuse: a file that cannot be used for now
+    // (another journal mode held open, a read-only file) still shows its progress.
+    readAll(db, nullptr, loaded);
 
-    // Durability: a rollback journal with synchronous=FULL fsyncs the journal
-    // before the database is changed and the database before the journal is
-    // deleted, so a transaction that has committed survives a crash or a power
-    // cut, and one that has not is rolled back on the next open. (WAL with
-    // synchronous=NORMAL could lose commits on power loss.) The rollback
-    // journal also leaves one self-contained file that the sqlite3 tool reads,
-    // and our writes are few and tiny, so WAL would gain nothing.
+    // Durability: a rollback journal with synchronous=EXTRA fsyncs the journal
+    // before the database is changed, the database before the journal is
+    // deleted, and the directory once it is deleted, so a transaction that
+    // has committed survives a crash or a power cut (FULL leaves the delete,
+    // the commit itself, unsynced), and one that has not is rolled back on
+    // the next open. (WAL with synchronous=NORMAL could lose commits on power
+    // loss.) The rollback journal also leaves one self-contained file that the
+    // sqlite3 tool reads, and our writes are few and tiny, so WAL would gain nothing.
     std::string mode;
     if ((rc = run(db, "PRAGMA journal_mode=DELETE", &mode)) != SQLITE_OK) return fail("cannot read it");
     if (mode != "delete") {
-        rc = SQLITE_IOERR;
-        why = "cannot switch it to a rollback journal (mode \"" + mode + "\")";
-        sqlite3_close(db);
-        return Connect::Failed;
+        why = "another program holds it open in the journal mode \"" + oneLine(mode, 20) + "\"";
+        return closed(Connect::Failed);
     }
-    if ((rc = run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail("cannot configure it");
+    if ((rc = run(db, "PRAGMA synchronous=EXTRA")) != SQLITE_OK) return fail("cannot configure it");
     if (sqlite3_db_readonly(db, "main") == 1) {
-        // Read what it holds (the table may be missing), never write to it.
-        readAll(db, &path_, loaded);
-        sqlite3_close(db);
-        return Connect::ReadOnly;
+        // A file the player may write that SQLite still opens read-only says
+        // so in its header (a write version it does not know): damage.
+        if (existed && ::access(path_.c_str(), W_OK) == 0) return damaged("SQLite opens it read-only (its header is damaged)");
+        why = "the file is read-only";
+        return closed(Connect::Failed);
     }
 
     // The full check, not quick_check: a key index that disagrees with its
@@ -333,13 +268,17 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
     std::string check;
     if ((rc = run(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail("cannot check it");
     if (check != "ok") return damaged("it is damaged (" + oneLine(check) + ")");
-    bool absent = false;
-    if (!hasStoreShape(db, absent, why)) {
-        readAll(db, &path_, loaded);
-        sqlite3_close(db);
-        return Connect::Failed;
+    switch (checkStoreShape(db, why)) {
+        case ShapeCheck::Own: break;
+        case ShapeCheck::Absent:
+            if ((rc = run(db, kStoreTableSql)) != SQLITE_OK) return fail("cannot create its table");
+            break;
+        case ShapeCheck::Foreign:
+            // Its rows as SQLite reads them (a table without rowids included).
+            salvaged = loaded.empty() ? salvageRows(db) : loaded;
+            return closed(Connect::Foreign);
+        case ShapeCheck::Unreadable: return closed(Connect::Failed);
     }
-    if (absent && (rc = run(db, kStoreTableSql)) != SQLITE_OK) return fail("cannot create its table");
     if ((rc = readAll(db, &path_, loaded)) != SQLITE_OK) return fail("cannot read its table");
     for (int i = 0; i < 3; ++i) {
         rc = sqlite3_prepare_v2(db, kUpsertSql[i], -1, &upserts_[i], nullptr);
@@ -357,39 +296,98 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
         fileDevice_ = st.st_dev;
         fileInode_ = st.st_ino;
     }
-    // From here on the store saves from the render thread: it waits about a frame, no more.
-    sqlite3_busy_timeout(db, kSaveWaitMs);
     db_ = db;
     return Connect::Ok;
 }
 
-std::string KeyValueStore::moveAside(const std::string& why) {
-    std::string target = path_ + ".corrupt-" + utcStamp();
-    for (int n = 2; exists(target); ++n) target = path_ + ".corrupt-" + utcStamp() + "-" + std::to_string(n);
-    if (std::rename(path_.c_str(), target.c_str()) != 0) {
-        Log::warning("progress store \"" + path_ + "\": " + why + ", and it cannot be moved aside (" +
-                     std::strerror(errno) + "); values are kept in memory only");
-        return "";
+bool KeyValueStore::replace(Connect kind, const std::string& damage, const std::map<std::string, int>& salvaged) {
+    std::map<std::string, int> rows;
+    for (auto& [key, value] : salvaged) {
+        int v = value;
+        if (salvageFilter_ && !salvageFilter_(key, v)) continue;
+        rows[key] = v;
     }
-    // A journal left by the old file would be played back into the new one.
-    for (const char* suffix : {kJournalSuffix, "-wal", "-shm"}) {
-        std::string side = path_ + suffix;
-        if (exists(side)) std::rename(side.c_str(), (target + suffix).c_str());
+    std::string why;
+    const std::string kept = replaceWithFresh(path_, kind == Connect::Damaged ? ".corrupt" : ".foreign", rows, why);
+    if (kept.empty()) {
+        warnFailure(damage + ", and it cannot be replaced (" + why + ")");
+        return false;
     }
-    return target;
+    Log::warning("progress store \"" + path_ + "\": " + damage + "; set it aside as \"" + kept + "\" and kept " +
+                 valuesText(rows.size()) + " of it in a fresh store");
+    return true;
 }
 
-void KeyValueStore::loadReadOnly() {
-    if (!exists(path_)) return;
+void KeyValueStore::peek() {
+    std::string why;
+    if (!exists(path_) || !isRegularOrAbsent(path_, why)) return;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        readAll(db, &path_, values_);
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        BusyWait wait{kSaveWaitMs, {}};
+        sqlite3_busy_handler(db, busyHandler, &wait);
+        std::map<std::string, int> rows;
+        if (readAll(db, nullptr, rows) != SQLITE_OK) {
+            rows.clear();
+            for (auto& [key, value] : salvageFile(db, path_)) {
+                int v = value;
+                if (!salvageFilter_ || salvageFilter_(key, v)) rows[key] = v;
+            }
+        }
+        for (auto& [key, value] : rows) {
+            auto known = stored_.find(key);
+            stored_[key] = known == stored_.end() ? value : std::max(known->second, value);
+        }
+    }
     sqlite3_close(db);
 }
 
-bool KeyValueStore::fileReplaced() const {
+void KeyValueStore::takeUp(const std::map<std::string, int>& loaded) {
+    // A file deleted, replaced or read only in part before: what was known
+    // of it is written again, the larger value winning.
+    for (auto& [key, value] : stored_) {
+        if (loaded.count(key)) continue;
+        auto queued = pending_.find(key);
+        if (queued == pending_.end()) pending_[key] = {Merge::KeepLarger, value};
+        else if (queued->second.merge == Merge::KeepLarger) queued->second.value = std::max(queued->second.value, value);
+        else if (queued->second.merge == Merge::Add) queued->second = {Merge::KeepLarger, saturatedSum(value, queued->second.value)};
+    }
+    stored_ = loaded;
+}
+
+void KeyValueStore::mergeSideFiles() {
+    const std::string directory = parentOf(path_);
+    const std::vector<std::string> names = namesStartingWith(directory, baseName(pending_file::nameFor(path_)));
+    if (names.empty()) return;
+    const PendingWrites before = pending_;
+    int damagedLines = 0;
+    PendingWrites merged;
+    for (const std::string& name : names) {
+        int damaged = 0;
+        for (auto& [key, write] : pending_file::read(directory + "/" + name, damaged)) combine(merged, key, write, false, 0);
+        damagedLines += damaged;
+    }
+    // This run's writes come after those of the exits before it.
+    for (auto& [key, write] : pending_) {
+        auto held = stored_.find(key);
+        combine(merged, key, write, held != stored_.end(), held == stored_.end() ? 0 : held->second);
+    }
+    pending_ = std::move(merged);
+    if (writePending(busyWait_.waitMs) != SQLITE_OK) {
+        // Kept in the side files for the next open; this run's writes stay pending.
+        pending_ = before;
+        return;
+    }
+    for (const std::string& name : names) ::unlink((directory + "/" + name).c_str());
+    syncDirectory(directory);
+    if (damagedLines)
+        Log::warning("progress store \"" + path_ + "\": " + std::to_string(damagedLines) +
+                     (damagedLines == 1 ? " damaged line" : " damaged lines") + " of \"" + pending_file::nameFor(path_) +
+                     "\" skipped; every intact one was saved");
+}
+
+bool KeyValueStore::fileChanged() const {
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) return false;  // gone: SQLite keeps writing the open file
+    if (::stat(path_.c_str(), &st) != 0) return true;  // gone, or its directory replaced by one without it
     return st.st_dev != fileDevice_ || st.st_ino != fileInode_;
 }
 
@@ -406,19 +404,36 @@ void KeyValueStore::close() {
     // Not traced: this also runs from the shared store's static destructor,
     // possibly after the trace sink is gone. Nothing is drawn any more, so it
     // may wait longer for another process's lock than a flush does.
-    if (opened_ && (db_ || waitingForLock_) && !pending_.empty()) {
-        size_t unsaved = pending_.size();
-        if (!commit(kOpenWaitMs))
-            Log::warning("progress store \"" + path_ + "\": " + std::to_string(unsaved) +
-                         (unsaved == 1 ? " value was" : " values were") + " never written (" + lastWriteWarning_ + ")");
+    if (opened_ && !memoryOnly_ && !pending_.empty()) {
+        const size_t unsaved = pending_.size();
+        if (!commit(stop_request::requested() ? kStopWaitMs : kOpenWaitMs)) {
+            std::string why;
+            const std::string reason = lastWarning_.empty() ? "it cannot be written" : lastWarning_;
+            if (saveToSideFile(why))
+                Log::warning("progress store \"" + path_ + "\": " + valuesText(unsaved) + " could not be written (" +
+                             reason + "); kept in \"" + pending_file::nameFor(path_) + "\" for the next start");
+            else
+                Log::warning("progress store \"" + path_ + "\": " + valuesText(unsaved) + (unsaved == 1 ? " was" : " were") +
+                             " never written (" + reason + "; " + why + ")");
+        }
     }
     disconnect();
     opened_ = false;
-    waitingForLock_ = false;
+    memoryOnly_ = false;
     path_.clear();
-    values_.clear();
+    stored_.clear();
     pending_.clear();
-    lastWriteWarning_.clear();
+    lastWarning_.clear();
+}
+
+bool KeyValueStore::saveToSideFile(std::string& why) {
+    const std::string directory = parentOf(path_);
+    DirectoryLock lock(directory, stop_request::requested() ? 0 : kSideFileLockWaitMs);
+    // Without the lock another copy may be merging the side file and about
+    // to remove it: this exit then leaves its own.
+    std::string side = pending_file::nameFor(path_);
+    if (!lock.held()) side += "-" + std::to_string(::getpid());
+    return pending_file::append(side, pending_, why);
 }
 
 void KeyValueStore::ensureOpen() {
@@ -430,38 +445,28 @@ void KeyValueStore::ensureOpen() {
     }
     Log::warnOnce("store-no-directory", "progress store: no data directory was set; values are kept in memory only");
     opened_ = true;
+    memoryOnly_ = true;
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
     ensureOpen();
-    auto found = values_.find(key);
-    return found == values_.end() ? defaultValue : found->second;
-}
-
-int KeyValueStore::valueAfter(const std::string& key, Merge merge, int value) const {
-    auto held = values_.find(key);
-    if (merge == Merge::KeepLarger && held != values_.end()) return std::max(held->second, value);
-    if (merge == Merge::Add) return saturatedSum(held == values_.end() ? 0 : held->second, value);
-    return value;
-}
-
-void KeyValueStore::write(const std::string& key, Merge merge, int value) {
-    ensureOpen();
+    auto stored = stored_.find(key);
+    const bool has = stored != stored_.end();
     auto queued = pending_.find(key);
-    const int now = valueAfter(key, merge, value);
-    values_[key] = now;
-    // A key is written one way; should the ways mix before a flush, the value
-    // held in memory is written as it is.
-    if (queued == pending_.end()) pending_[key] = {merge, value};
-    else if (queued->second.merge != merge || merge == Merge::Replace) queued->second = {Merge::Replace, now};
-    else if (merge == Merge::KeepLarger) queued->second.value = std::max(queued->second.value, value);
-    else queued->second.value = saturatedSum(queued->second.value, value);
-    trace::emit("store", {{"op", "set"}, {"key", key}, {"value", now}});
+    if (queued != pending_.end()) return valueAfter(has, has ? stored->second : 0, queued->second);
+    return has ? stored->second : defaultValue;
 }
 
-void KeyValueStore::setIntegerForKey(const std::string& key, int value) { write(key, Merge::Replace, value); }
-void KeyValueStore::raiseIntegerForKey(const std::string& key, int value) { write(key, Merge::KeepLarger, value); }
-void KeyValueStore::addToIntegerForKey(const std::string& key, int amount) { write(key, Merge::Add, amount); }
+void KeyValueStore::write(const std::string& key, const PendingWrite& write) {
+    ensureOpen();
+    const bool held = stored_.count(key) || pending_.count(key);
+    combine(pending_, key, write, held, held ? getIntegerForKey(key, 0) : 0);
+    trace::emit("store", {{"op", "set"}, {"key", key}, {"value", getIntegerForKey(key, 0)}});
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) { write(key, {Merge::Replace, value}); }
+void KeyValueStore::raiseIntegerForKey(const std::string& key, int value) { write(key, {Merge::KeepLarger, value}); }
+void KeyValueStore::addToIntegerForKey(const std::string& key, int amount) { write(key, {Merge::Add, amount}); }
 
 bool KeyValueStore::flush() {
     ensureOpen();
@@ -472,46 +477,14 @@ bool KeyValueStore::flush() {
     return durable;
 }
 
-void KeyValueStore::warnWriteFailure(const std::string& reason) {
-    if (reason == lastWriteWarning_) return;
-    lastWriteWarning_ = reason;
-    Log::warning("progress store \"" + path_ + "\": cannot write (" + reason +
-                 "); the values are kept in memory and written by a later flush");
+void KeyValueStore::warnFailure(const std::string& reason) {
+    if (reason == lastWarning_) return;
+    lastWarning_ = reason;
+    Log::warning("progress store \"" + path_ + "\": " + reason + "; the values are kept and saved once it can be written");
 }
 
-void KeyValueStore::queueSalvaged(const std::string& key, int value) {
-    auto queued = pending_.find(key);
-    if (queued == pending_.end()) pending_[key] = {Merge::KeepLarger, value};
-    else if (queued->second.merge == Merge::KeepLarger) queued->second.value = std::max(queued->second.value, value);
-    // The fresh file has no such row yet: an addition starts from the salvaged value.
-    else if (queued->second.merge == Merge::Add) queued->second = {Merge::KeepLarger, saturatedSum(value, queued->second.value)};
-}
-
-bool KeyValueStore::reopen(int lockWaitMs, const char* lockedReason) {
-    DirectoryLock lock(parentOf(path_), lockWaitMs);
-    if (lock.timedOut()) {
-        warnWriteFailure(lockedReason);
-        return false;
-    }
-    disconnect();
-    waitingForLock_ = false;
-    const bool persistent = openLocked();
-    // Reading the file replaced what memory held: the writes still to come go on top again.
-    for (auto& [key, queued] : pending_) values_[key] = valueAfter(key, queued.merge, queued.value);
-    return persistent;
-}
-
-bool KeyValueStore::commit(int waitMs) {
-    if (waitingForLock_ && !reopen(waitMs, kStillChecking)) return false;
-    if (!db_) {
-        pending_.clear();  // memory only: the values stay in `values_`
-        return false;
-    }
-    if (pending_.empty()) return true;
-    // Another copy set the file aside and started a new one: write there.
-    if (fileReplaced() && !reopen(waitMs, "another copy of the game is replacing the file")) return false;
-
-    sqlite3_busy_timeout(db_, waitMs);
+int KeyValueStore::writePending(int waitMs) {
+    busyWait_.waitMs = waitMs;
     int rc = run(db_, "BEGIN IMMEDIATE");
     for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
         sqlite3_stmt* upsert = upserts_[static_cast<int>(it->second.merge)];
@@ -526,15 +499,31 @@ bool KeyValueStore::commit(int waitMs) {
     if (rc == SQLITE_OK) rc = readAll(db_, nullptr, merged);
     if (rc == SQLITE_OK) rc = run(db_, "COMMIT");
     if (rc != SQLITE_OK) {
-        std::string message = (rc & 0xff) == SQLITE_BUSY ? "another program holds the file locked" : sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
-        warnWriteFailure(message);
-        return false;
+        return rc;
     }
-    for (auto& [key, value] : merged) values_[key] = value;
+    stored_ = std::move(merged);
     pending_.clear();
-    lastWriteWarning_.clear();
-    return true;
+    lastWarning_.clear();
+    return SQLITE_OK;
+}
+
+bool KeyValueStore::commit(int waitMs) {
+    if (memoryOnly_ || !attach(waitMs)) return false;
+    if (pending_.empty()) return true;
+    int rc = writePending(waitMs);
+    if (isCorruption(rc)) {
+        // Damaged while running: set aside and salvaged as at start, every
+        // value known written again.
+        disconnect();
+        if (!attach(waitMs)) return false;
+        if (pending_.empty()) return true;
+        rc = writePending(waitMs);
+    }
+    if (rc == SQLITE_OK) return true;
+    warnFailure((rc & 0xff) == SQLITE_BUSY ? "another program holds the file locked"
+                                           : "cannot write it (" + oneLine(sqlite3_errmsg(db_)) + ")");
+    return false;
 }
 
 }  // namespace zv

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+
+#include "engine/storage/StoreWrite.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,22 +27,27 @@ namespace zv {
 /// value in its own transaction, and every value the file holds afterwards
 /// is what later reads return.
 ///
-/// Failures never reach the caller as errors. Only a file that SQLite finds
-/// corrupt or not a database, or that fails `PRAGMA integrity_check`, is
-/// moved aside as `<name>.corrupt-<UTC time>`: the rows it still gives up go
-/// into a fresh store. Checking and replacing happen under a lock on the
-/// directory, so a second copy waits and then opens the new file; one that
-/// cannot have the lock within `kOpenWaitMs` starts with no stored values,
-/// keeps its writes in memory and opens the file at the first flush that
-/// gets the lock. Anything
-/// else (no permission, no file descriptors left, an I/O error, a read-only
-/// file or directory, a file that is not a regular file, a table the store
-/// did not make) leaves the file as it is and keeps the values in memory for
-/// this run. Each is warned about once, in one line naming the file and the reason.
+/// Nothing written is dropped. A write stays pending until a commit that
+/// holds it is on disk; a file that cannot be opened or written for now
+/// (locked, no permission, a full disk, a FIFO or device in its place) is
+/// left as it is and tried again at every flush, and what it holds is merged
+/// in once it opens. A file that is gone (deleted, its directory replaced) is
+/// made again with every value known. What `close` cannot write goes to the
+/// side file `<file>.pending` (see PendingFile.h), merged at the next open.
+///
+/// A file SQLite finds damaged, or opens read-only because of its header, is
+/// kept as `<file>.corrupt-<UTC time>`, and one with anything the store did
+/// not make (another table, a view, a trigger, another column) as
+/// `<file>.foreign-<UTC time>`; what they still give up goes into a fresh
+/// store put in its place (StoreReplace.h: a kill meanwhile loses nothing).
+/// Checking and replacing happen under a lock on the directory, so a second
+/// copy waits, then opens the new file; one that cannot have the lock within
+/// `kOpenWaitMs` reads what the file holds and opens it at a later flush.
+/// Each failure is warned about once, in one line naming the file and the reason.
 ///
 /// A flush that finds the file locked by another process waits at most
-/// `kSaveWaitMs` (it runs on the render thread) and keeps its values for the
-/// next flush; `close` waits longer.
+/// `kSaveWaitMs` (it runs on the render thread); `close` waits longer, unless
+/// the process was asked to stop (StopRequest.h).
 ///
 /// Only the render thread uses a store. Every write emits the trace event
 /// "store" {op "set", key, value: the value now held in memory}; every
@@ -57,6 +65,8 @@ public:
     /// How long opening (check, read, set aside) and `close` wait for a lock:
     /// no frame is drawn meanwhile that a wait would hold up.
     static constexpr int kOpenWaitMs = 2000;
+    /// How long `close` waits once the process was asked to stop: it must end within a second.
+    static constexpr int kStopWaitMs = 200;
 
     /// Decides which rows salvaged from a damaged file go into the fresh one:
     /// false drops the row; it may bring the value into its range.
@@ -77,16 +87,18 @@ public:
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     /// Flushes and closes the current file, then opens `<directory>/zoomvale.sqlite`,
-    /// creating the directory and the file when missing. True when values go to disk.
+    /// creating the directory and the file when missing. True when values go
+    /// to disk now; false when the file is tried again at the next flush.
     bool open(const std::string& directory);
     /// As `open`, with the path of the database file itself.
     bool openFile(const std::string& path);
-    /// Flushes and closes; the next use opens the default directory again.
+    /// Flushes and closes, leaving what cannot be written in the side file;
+    /// the next use opens the default directory again.
     void close();
     /// True when `<directory>/zoomvale.sqlite` and its journal fit SQLite's
-    /// path limit; false with the reason.
+    /// path limit, as the kernel resolves the path (links followed); false with the reason.
     static bool fitsPathLimit(const std::string& directory, std::string& why);
-    /// Applied to what is salvaged from a damaged file at the next open (all rows by default).
+    /// Applied to what is salvaged from a damaged file (all rows by default).
     void setSalvageFilter(SalvageFilter filter) { salvageFilter_ = std::move(filter); }
 
     /// The value stored under `key`, or `defaultValue` when there is none.
@@ -99,62 +111,71 @@ public:
     /// Adds `amount` to `key` (0 when absent); `flush` adds it to what the
     /// file holds by then. Sums stop at the int range.
     void addToIntegerForKey(const std::string& key, int amount);
-    /// Commits every buffered write in one transaction. True when all values
-    /// are on disk; false when they stay in memory (warned), to be retried by
-    /// the next flush.
+    /// Commits every buffered write in one transaction, opening the file
+    /// first if it is not open. True when all values are on disk; false when
+    /// they stay pending (warned), to be retried by the next flush.
     bool flush();
 
-    /// True while values are written to a file (false: memory only).
+    /// True while the file is open for writing.
     bool isPersistent() const { return db_ != nullptr; }
-    /// True while writes wait for a flush that can reach the file.
-    bool hasPendingWrites() const { return (db_ != nullptr || waitingForLock_) && !pending_.empty(); }
+    /// True while writes wait for a commit (they are kept until one succeeds).
+    bool hasPendingWrites() const { return !memoryOnly_ && !pending_.empty(); }
     /// The database file in use or intended ("" before the store opened).
     const std::string& path() const { return path_; }
 
-private:
-    /// Unusable: corrupt or not a database (set aside); ReadOnly: read, never written; Failed: left alone.
-    enum class Connect { Ok, Unusable, ReadOnly, Failed };
-    enum class Merge { Replace, KeepLarger, Add };
-    struct Pending {
-        Merge merge;
-        int value;
+    /// How long SQLite's busy handler keeps trying (for the handler itself).
+    struct BusyWait {
+        int waitMs = 0;
+        std::chrono::steady_clock::time_point since;
     };
 
+private:
+    /// Damaged: corrupt, failing the check or read-only by its header (set
+    /// aside); Foreign: not the store's own (set aside); Failed: left alone for now.
+    enum class Connect { Ok, Damaged, Foreign, Failed };
+
     void ensureOpen();
-    /// `flush` without its trace event, waiting up to `waitMs` for another process's locks.
-    bool commit(int waitMs);
-    /// Opens the file again under the directory lock, waiting up to
-    /// `lockWaitMs` for it; false (warned with `lockedReason` when locked) while it cannot be used.
-    bool reopen(int lockWaitMs, const char* lockedReason);
-    /// Queues a salvaged row for the fresh file, on top of a write already waiting for it.
-    void queueSalvaged(const std::string& key, int value);
-    /// The value `key` holds in memory once a write `merge`s `value` into it.
-    int valueAfter(const std::string& key, Merge merge, int value) const;
-    /// The part of `openFile` done under the directory lock.
-    bool openLocked();
+    /// Makes sure the file is open and is the one at `path_`, opening it
+    /// (under the directory lock, waiting up to `waitMs`) when not; false while it cannot be used.
+    bool attach(int waitMs);
+    /// Opens the file with the directory lock held; salvages and replaces it when it must.
+    bool openLocked(int waitMs);
     Connect connect(std::map<std::string, int>& loaded, std::map<std::string, int>& salvaged, std::string& why);
+    /// Puts a fresh store holding `salvaged` in place of a damaged or foreign file.
+    bool replace(Connect kind, const std::string& damage, const std::map<std::string, int>& salvaged);
     void disconnect();
-    std::string moveAside(const std::string& why);
-    void loadReadOnly();
-    /// True when the file at `path_` is no longer the one this store has open (another copy replaced it).
-    bool fileReplaced() const;
+    /// Reads what the file holds without writing it (no lock held), to show it meanwhile.
+    void peek();
+    /// Takes what the file held when opened as the stored values; values known
+    /// before that the file lacks are queued for it.
+    void takeUp(const std::map<std::string, int>& loaded);
+    /// Merges the side files earlier exits left into the writes, and removes them once committed.
+    void mergeSideFiles();
+    /// True when the open file is no longer the one at `path_` (gone, replaced, its directory swapped).
+    bool fileChanged() const;
+    /// The commit itself: the SQLite result code.
+    int writePending(int waitMs);
+    bool commit(int waitMs);
+    /// Leaves the pending writes in the side file; false with the reason.
+    bool saveToSideFile(std::string& why);
     /// Warns once for each reason in a row of failures.
-    void warnWriteFailure(const std::string& reason);
-    void write(const std::string& key, Merge merge, int value);
+    void warnFailure(const std::string& reason);
+    void write(const std::string& key, const PendingWrite& write);
 
     std::string path_;
     bool opened_ = false;
-    /// Another copy held the directory's lock past `kOpenWaitMs` at open: the
-    /// file is opened by the first flush that gets it.
-    bool waitingForLock_ = false;
+    /// No data directory: values live in memory only, and nothing is pending.
+    bool memoryOnly_ = false;
     sqlite3* db_ = nullptr;
     /// One upsert for each `Merge`.
     sqlite3_stmt* upserts_[3] = {};
-    unsigned long long fileDevice_ = 0, fileInode_ = 0;
-    std::map<std::string, int> values_;
-    /// Keys written since the last successful flush.
-    std::map<std::string, Pending> pending_;
-    std::string lastWriteWarning_;
+    BusyWait busyWait_;
+    unsigned long long fileDevice_ = 0, fileInode_ = 0, directoryInode_ = 0;
+    /// What the file held when last read or committed.
+    std::map<std::string, int> stored_;
+    /// Writes since the last commit that reached the disk.
+    PendingWrites pending_;
+    std::string lastWarning_;
     SalvageFilter salvageFilter_;
 };
 

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/storage/PageScan.h"
+
 namespace zv {
 
 namespace {
@@ -93,6 +95,15 @@ std::map<std::string, int> salvageRows(sqlite3* db) {
         }
         from = good;
     }
+}
+
+std::map<std::string, int> salvageFile(sqlite3* db, const std::string& path) {
+    std::map<std::string, int> out = salvageRows(db);
+    for (auto& [key, value] : scanStoreFile(path)) {
+        auto found = out.find(key);
+        if (found == out.end() || found->second < value) out[key] = value;
+    }
+    return out;
 }
 
 }  // namespace zv

@@ -14,4 +14,9 @@ namespace zv {
 /// rows on it. Values outside the int range are read as the nearer bound.
 std::map<std::string, int> salvageRows(sqlite3* db);
 
+/// Everything a damaged file at `path` still gives up: the rows SQLite's own
+/// scan of `db` reads and those the page scan (PageScan.h) finds in its bytes,
+/// the larger value of a key winning.
+std::map<std::string, int> salvageFile(sqlite3* db, const std::string& path);
+
 }  // namespace zv

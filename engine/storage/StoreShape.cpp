@@ -167,49 +167,48 @@ std::string joined(const std::vector<std::string>& differences) {
 
 }  // namespace
 
-bool hasStoreShape(sqlite3* db, bool& absent, std::string& why) {
+ShapeCheck checkStoreShape(sqlite3* db, std::string& why) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'kv' COLLATE NOCASE",
-                                -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         why = std::string("cannot read its schema: ") + sqlite3_errmsg(db);
-        return false;
+        return ShapeCheck::Unreadable;
     }
     bool table = false;
     std::string otherTable, otherSql;
     bool otherShape = false;
     std::vector<std::string> attached;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::string type = text(stmt, 0), name = text(stmt, 1), sql = text(stmt, 2);
-        if (type == "table" && normalized(sql) == normalized(kStoreTableSql)) {
+        std::string type = text(stmt, 0), name = text(stmt, 1), owner = text(stmt, 2), sql = text(stmt, 3);
+        const bool ofKv = lowercase(owner) == "kv";
+        if (type == "table" && ofKv && normalized(sql) == normalized(kStoreTableSql)) {
             table = true;
-        } else if (type == "index" && name == "sqlite_autoindex_kv_1" && sqlite3_column_type(stmt, 2) == SQLITE_NULL) {
+        } else if (type == "index" && name == "sqlite_autoindex_kv_1" && sqlite3_column_type(stmt, 3) == SQLITE_NULL) {
             continue;
-        } else if (type == "table") {
+        } else if (type == "table" && ofKv) {
             otherShape = true;
             otherTable = name;
             otherSql = sql;
         } else {
-            attached.push_back("it has " + std::string(type == "index" ? "an extra index " : "a " + type + " ") +
+            attached.push_back("it has " + std::string(type == "index" && ofKv ? "an extra index " : "a " + type + " ") +
                                quoted(name));
         }
     }
     if (rc != SQLITE_DONE && !otherShape && attached.empty()) {
         why = std::string("cannot read its schema: ") + sqlite3_errmsg(db);
         sqlite3_finalize(stmt);
-        return false;
+        return ShapeCheck::Unreadable;
     }
     sqlite3_finalize(stmt);
     if (otherShape || !attached.empty()) {
         std::vector<std::string> differences;
         if (otherShape) differences = tableDifferences(db, otherTable, otherSql);
         differences.insert(differences.end(), attached.begin(), attached.end());
-        why = "its table has the wrong shape (" + joined(differences) + ")";
-        return false;
+        why = "it holds what the game did not make (" + joined(differences) + ")";
+        return ShapeCheck::Foreign;
     }
     why.clear();
-    absent = !table;
-    return true;
+    return table ? ShapeCheck::Own : ShapeCheck::Absent;
 }
 
 }  // namespace zv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 
 #include "tests/e2e/support/GameProcess.h"
 
@@ -108,11 +109,17 @@ TEST_F(RunGame, AFailingTraceOrScreenshotWriteEndsTheRunWithStatus2AndTheReason)
     EXPECT_EQ(trace.status, 2);
     EXPECT_NE(trace.err.find("--trace: /dev/full: cannot write the trace (No space left on device)"), std::string::npos)
         << trace.err;
-    Outcome shot = game("wait 2\nscreenshot /dev/full\nquit\n");
-    EXPECT_EQ(shot.status, 2);
-    EXPECT_NE(shot.err.find("script.txt:2: screenshot: cannot write /dev/full: No space left on device"),
-              std::string::npos)
-        << shot.err;
+    // A screenshot goes only to a regular file: a device would be written
+    // over, and a FIFO would hold the game until someone read it.
+    const std::string fifo = dir + "/shot.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& target : {std::string("/dev/full"), fifo}) {
+        Outcome shot = game("wait 2\nscreenshot " + target + "\nquit\n");
+        EXPECT_EQ(shot.status, 2);
+        EXPECT_NE(shot.err.find("script.txt:2: screenshot \"" + target + "\" cannot be written: it is not a regular file"),
+                  std::string::npos)
+            << shot.err;
+    }
 }
 
 TEST_F(RunGame, BadOptionsAndAnUnwritableTraceExit2) {

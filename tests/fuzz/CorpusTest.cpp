@@ -58,8 +58,8 @@ const Expected kInputs[] = {
     {"corpus/store/progress.sqlite", true, 3, false, ""},
     // A text where a number belongs spoils only its own row.
     {"corpus/store/text-value.sqlite", true, 2147483647, false, ""},
-    // A table the store did not make: nothing is written, the file stays as it was.
-    {"corpus/store/wrong-shape.sqlite", false, 0, true, ""},
+    // A table the store did not make: the file is kept whole under another name, never written.
+    {"corpus/store/wrong-shape.sqlite", true, 0, true, ""},
     // Stores as the game leaves them: 4096-byte pages, three of them.
     {"corpus/store/full-progress.sqlite", true, 0, false, ""},
     {"corpus/store/early-progress.sqlite", true, 2, false, ""},
@@ -72,9 +72,10 @@ const Expected kInputs[] = {
     // A key index that disagrees with its table fails the check at open: the
     // file is set aside whole, its good row salvaged into a fresh store.
     {"regressions/store/index-disagrees-with-table.sqlite", true, 2147483647, true, ""},
-    // Tables that let a flush report success for a write that never read back: left alone.
-    {"regressions/store/key-of-another-collation.sqlite", false, 0, true, ""},
-    {"regressions/store/trigger-drops-writes.sqlite", false, 0, true, ""},
+    // Tables that would let a flush report success for a write that never read
+    // back: kept whole under another name, a fresh store in their place.
+    {"regressions/store/key-of-another-collation.sqlite", true, 0, true, ""},
+    {"regressions/store/trigger-drops-writes.sqlite", true, 0, true, ""},
 };
 
 std::string contentsOf(const fs::path& file) {

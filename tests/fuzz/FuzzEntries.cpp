@@ -222,7 +222,8 @@ int progressStore(const uint8_t* data, size_t size, Outcome* outcome) {
         const std::string input(reinterpret_cast<const char*>(data), size);
         for (const auto& entry : std::filesystem::directory_iterator(scratch.dir())) {
             std::string name = entry.path().filename().string();
-            bool candidate = name == KeyValueStore::kFileName || name.rfind(std::string(KeyValueStore::kFileName) + ".corrupt-", 0) == 0;
+            const std::string store = KeyValueStore::kFileName;
+            bool candidate = name == store || name.rfind(store + ".corrupt-", 0) == 0 || name.rfind(store + ".foreign-", 0) == 0;
             if (candidate && contentsOf(entry.path().string()) == input) outcome->inputKept = true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/base/StopRequest.h"
 #include "engine/base/Trace.h"
 #include "engine/director/Director.h"
 #include "engine/platform/desktop/GLSurface.h"
@@ -254,7 +255,8 @@ void DesktopHost::run(const FrameHook& hook) {
     bool draw = options_.draw || !options_.headless;
     director.setFrameDrawing(draw);
     quit_ = false;
-    while (!quit_ && !core_.hasEnded()) {
+    // A signal to quit ends the loop at the next frame, as closing the window does.
+    while (!quit_ && !core_.hasEnded() && !stop_request::requested()) {
         if (options_.maxFrames && frames_ >= options_.maxFrames) break;
         double start = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
         double dt = nextDt();

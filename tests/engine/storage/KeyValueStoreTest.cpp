@@ -318,7 +318,7 @@ ChildOpen openInChild(const fs::path& dir, const std::function<void()>& prepare)
         KeyValueStore store;
         bool persistent = store.open(dir.string());
         int launched = store.getIntegerForKey("Launched", 0);
-        store.setIntegerForKey("Launched", launched + 1);
+        store.addToIntegerForKey("Launched", 1);
         bool flushed = store.flush();
         std::fprintf(stderr, "\n@result %d %d %d\n", persistent, launched, flushed);
     });
@@ -336,13 +336,16 @@ ChildOpen openInChild(const fs::path& dir, const std::function<void()>& prepare)
     return result;
 }
 
-TEST_F(KeyValueStoreTest, AFileThatCannotBeUsedForNowIsLeftAloneAndValuesStayInMemory) {
+// The child's exit cannot reach the file either: its launch waits in the
+// side file, and the next start that can use the file counts it.
+TEST_F(KeyValueStoreTest, AFileThatCannotBeUsedForNowIsLeftAloneAndTheWritesWaitForIt) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> spoil;  // in this process, as the file's owner
         std::function<void()> inChild;               // in the child, before it opens the store
         const char* reason;
-        int launchedRead;  // what the child reads from the file
+        int launchedRead;   // what the child reads from the file
+        int launchedLater;  // what the next start reads: the side file merged, when it could be written
     };
     auto noDescriptorsLeft = [] {
         rlimit limit{16, 16};
@@ -352,14 +355,14 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeUsedForNowIsLeftAloneAndValuesStayInM
     };
     const std::vector<Case> cases = {
         {"no permission to read", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, [] {},
-         "unable to open", 0},
+         "unable to open", 0, 8},
         {"read-only", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::others_read); },
-         [] {}, "read-only", 7},
-        {"no file descriptors left", [](const fs::path&) {}, noDescriptorsLeft, "unable to open", 0},
+         [] {}, "read-only", 7, 8},
+        {"no file descriptors left", [](const fs::path&) {}, noDescriptorsLeft, "unable to open", 0, 7},
         {"a directory", [](const fs::path& f) {
              fs::remove(f);
              fs::create_directories(f / "inside");
-         }, [] {}, "", 0},
+         }, [] {}, "is a directory", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,7 +388,7 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeUsedForNowIsLeftAloneAndValuesStayInM
         EXPECT_EQ(std::count(opened.log.begin(), opened.log.end(), '\n'), 1) << opened.log;
         EXPECT_NE(opened.log.find(file_.string()), std::string::npos) << opened.log;
         EXPECT_NE(opened.log.find(c.reason), std::string::npos) << opened.log;
-        EXPECT_NE(opened.log.find("memory for this run"), std::string::npos) << opened.log;
+        EXPECT_NE(opened.log.find("saved once it can be written"), std::string::npos) << opened.log;
 
         EXPECT_TRUE(setAside(dir_).empty()) << "an intact file was set aside";
         if (!isFile) continue;
@@ -393,8 +396,9 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeUsedForNowIsLeftAloneAndValuesStayInM
         fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
         KeyValueStore later;  // the next start, once the file can be used again
         ASSERT_TRUE(later.open(dir_.string()));
-        EXPECT_EQ(later.getIntegerForKey("Launched", 0), 7);
+        EXPECT_EQ(later.getIntegerForKey("Launched", 0), c.launchedLater);
         EXPECT_EQ(later.getIntegerForKey("LevelsCleared", 0), 12);
+        EXPECT_FALSE(fs::exists(dir_ / "zoomvale.sqlite.pending")) << "the side file is removed once merged";
     }
 }
 
@@ -406,7 +410,7 @@ TEST_F(KeyValueStoreTest, AnUnusableDirectoryKeepsValuesInMemory) {
     EXPECT_FALSE(store.open(impossible.string()));
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find(impossible.string()), std::string::npos) << log;
-    EXPECT_NE(log.find("memory"), std::string::npos) << log;
+    EXPECT_NE(log.find("kept and saved once it can be written"), std::string::npos) << log;
     EXPECT_FALSE(store.isPersistent());
     store.setIntegerForKey("Launched", 5);
     EXPECT_FALSE(store.flush());
@@ -562,7 +566,7 @@ TEST_F(KeyValueStoreTest, SalvageReadsPastAnUnreadablePage) {
     EXPECT_NE(log.find("kept " + std::to_string(kept) + " values"), std::string::npos) << log;
 }
 
-TEST_F(KeyValueStoreTest, ACopyThatFindsItsFileReplacedSavesIntoTheNewOne) {
+TEST_F(KeyValueStoreTest, ACopyThatFindsItsFileReplacedSavesIntoTheNewOneWithEverythingItKnew) {
     KeyValueStore running;
     ASSERT_TRUE(running.open(dir_.string()));
     running.setIntegerForKey("Launched", 1);
@@ -572,7 +576,7 @@ TEST_F(KeyValueStoreTest, ACopyThatFindsItsFileReplacedSavesIntoTheNewOne) {
     writeStore(file_, {{"Level0", 3}});
     running.raiseIntegerForKey("LevelsCleared", 1);
     ASSERT_TRUE(running.flush());
-    EXPECT_EQ(sqlite3Tool(file_, "SELECT key, value FROM kv ORDER BY key;"), "Level0|3\nLevelsCleared|1\n");
+    EXPECT_EQ(sqlite3Tool(file_, "SELECT key, value FROM kv ORDER BY key;"), "Launched|1\nLevel0|3\nLevelsCleared|1\n");
     EXPECT_EQ(running.getIntegerForKey("Level0", 0), 3);
 }
 
@@ -670,12 +674,13 @@ TEST_F(KeyValueStoreTest, ACopyThatCannotHaveTheDirectoryInTimeSavesOnceItHasIt)
         store.raiseIntegerForKey("Level0", 3);
         EXPECT_FALSE(store.flush());
         EXPECT_TRUE(store.hasPendingWrites());
-        EXPECT_EQ(store.getIntegerForKey("Launched", 0), 1);
+        // Meanwhile what the file holds is shown, read past its damage.
+        EXPECT_EQ(store.getIntegerForKey("Launched", 0), 42);
         otherCopy.reset();
         save(store);
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(lineCount(log), 2u) << "one for the wait, one for the salvage: " << log;
-        EXPECT_NE(log.find("saved once it is done"), std::string::npos) << log;
+        EXPECT_NE(log.find("stays locked"), std::string::npos) << log;
         EXPECT_EQ(setAside(dir_).size(), 1u);
         EXPECT_EQ(sqlite3Tool(file_, "SELECT key, value FROM kv WHERE key IN ('Launched', 'Level0', 'Level1') ORDER BY key;"),
                   "Launched|42\nLevel0|3\nLevel1|2\n");
@@ -770,7 +775,15 @@ TEST_F(KeyValueStoreTest, WritesKeepTheLargerOrAddToWhatAnotherProcessSavedMeanw
               "2147483647\n1\n");
 }
 
-TEST_F(KeyValueStoreTest, OnlyARegularFileWithTheStoresOwnTableIsUsed) {
+std::vector<fs::path> keptAs(const fs::path& dir, const std::string& kind) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("zoomvale.sqlite" + kind + "-", 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+// A FIFO would hang the open for good (SIGTERM included), a device be written over.
+TEST_F(KeyValueStoreTest, OnlyARegularFileIsOpenedAsTheStoreOrItsJournal) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
@@ -778,58 +791,26 @@ TEST_F(KeyValueStoreTest, OnlyARegularFileWithTheStoresOwnTableIsUsed) {
     };
     const std::vector<Case> cases = {
         {"a link to /dev/null", [](const fs::path& f) { fs::create_symlink("/dev/null", f); }, "not a regular file"},
-        {"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }, "not a regular file"},
+        {"a FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }, "is a FIFO"},
         {"a link to nothing", [](const fs::path& f) { fs::create_symlink("/nonexistent/store", f); }, "a link to nothing"},
-        {"a key of another collation",
+        {"a FIFO as the journal",
          [](const fs::path& f) {
-             sqlite3Tool(f, "CREATE TABLE kv(key TEXT COLLATE NOCASE PRIMARY KEY, value INTEGER NOT NULL);"
-                            "INSERT INTO kv VALUES('Launched', 7);");
+             writeStore(f, {{"Launched", 7}});
+             ::mkfifo((f.string() + "-journal").c_str(), 0644);
          },
-         "wrong shape (the key column collates NOCASE)"},
-        {"a trigger that drops writes",
+         "zoomvale.sqlite-journal\" is a FIFO"},
+        {"a directory as the journal",
          [](const fs::path& f) {
-             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                            "INSERT INTO kv VALUES('Launched', 7);"
-                            "CREATE TRIGGER keep BEFORE UPDATE ON kv BEGIN SELECT RAISE(IGNORE); END;");
+             writeStore(f, {{"Launched", 7}});
+             fs::create_directories(f.string() + "-journal");
          },
-         "wrong shape (it has a trigger \"keep\")"},
-        {"another index on the table",
+         "zoomvale.sqlite-journal\" is a directory"},
+        {"a device as the journal",
          [](const fs::path& f) {
-             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                            "INSERT INTO kv VALUES('Launched', 7); CREATE UNIQUE INDEX one ON kv(value);");
+             writeStore(f, {{"Launched", 7}});
+             fs::create_symlink("/dev/null", f.string() + "-journal");
          },
-         "wrong shape (it has an extra index \"one\")"},
-        {"no unique key",
-         [](const fs::path& f) {
-             sqlite3Tool(f, "CREATE TABLE kv(key TEXT, value INTEGER); INSERT INTO kv VALUES('Launched', 7);");
-         },
-         "wrong shape (the value column may hold NULL; it has no primary key, not (key))"},
-        {"a column more",
-         [](const fs::path& f) {
-             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT);"
-                            "INSERT INTO kv VALUES('Launched', 7, 'x');");
-         },
-         "wrong shape (its columns are (key, value, note), not (key, value))"},
-        {"no rowid",
-         [](const fs::path& f) {
-             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-                            "INSERT INTO kv VALUES('Launched', 7);");
-         },
-         "wrong shape (it is a WITHOUT ROWID table; the key column refuses NULL)"},
-        {"a check the columns do not show",
-         [](const fs::path& f) {
-             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL CHECK(value < 9));"
-                            "INSERT INTO kv VALUES('Launched', 7);");
-         },
-         "wrong shape (its definition differs: \"CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL "
-         "CHECK(value < 9))\")"},
-        {"two faults, one of them named across two lines",
-         [](const fs::path& f) {
-             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL DEFAULT 0);"
-                            "INSERT INTO kv VALUES('Launched', 7);"
-                            "CREATE TRIGGER \"two\nlines\" AFTER INSERT ON kv BEGIN SELECT 1; END;");
-         },
-         "wrong shape (the value column defaults to \"0\"; it has a trigger \"two\\x0alines\")"},
+         "zoomvale.sqlite-journal\" is not a regular file"},
     };
     const bool devNullJournalBefore = fs::exists("/dev/null-journal");
     for (const Case& c : cases) {
@@ -842,22 +823,114 @@ TEST_F(KeyValueStoreTest, OnlyARegularFileWithTheStoresOwnTableIsUsed) {
         testing::internal::CaptureStderr();
         KeyValueStore store;
         EXPECT_FALSE(store.open(dir_.string()));
-        store.setIntegerForKey("Launched", store.getIntegerForKey("Launched", 0) + 1);
+        store.addToIntegerForKey("Launched", 1);
         EXPECT_FALSE(store.flush());
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(lineCount(log), 1u) << log;
         EXPECT_NE(log.find(c.reason), std::string::npos) << log;
-        EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
-        EXPECT_EQ(store.getIntegerForKey("Launched", 0), isFile ? 8 : 1);  // a table the store did not make is still read
-        store.close();
+        EXPECT_TRUE(store.hasPendingWrites());
         EXPECT_TRUE(setAside(dir_).empty());
         if (isFile) {
             EXPECT_TRUE(readAll(file_) == original) << "the file was changed";
         }
-        EXPECT_FALSE(fs::exists(dir_ / "zoomvale.sqlite-journal"));
     }
     if (!devNullJournalBefore) {
         EXPECT_FALSE(fs::exists("/dev/null-journal"));
+    }
+}
+
+// Another program's file is never changed: it is kept whole under another
+// name, and the game's rows in it go into a fresh store.
+TEST_F(KeyValueStoreTest, AFileHoldingWhatTheGameDidNotMakeIsKeptAsForeignAndNeverChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"another program's table beside the store's",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO kv VALUES('Launched', 7); CREATE TABLE notes(body TEXT);");
+         },
+         "did not make (it has a table \"notes\")"},
+        {"a view",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO kv VALUES('Launched', 7); CREATE VIEW v AS SELECT 1;");
+         },
+         "did not make (it has a view \"v\")"},
+        {"a key of another collation",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT COLLATE NOCASE PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO kv VALUES('Launched', 7);");
+         },
+         "did not make (the key column collates NOCASE)"},
+        {"a trigger that drops writes",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO kv VALUES('Launched', 7);"
+                            "CREATE TRIGGER keep BEFORE UPDATE ON kv BEGIN SELECT RAISE(IGNORE); END;");
+         },
+         "did not make (it has a trigger \"keep\")"},
+        {"another index on the table",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO kv VALUES('Launched', 7); CREATE UNIQUE INDEX one ON kv(value);");
+         },
+         "did not make (it has an extra index \"one\")"},
+        {"no unique key",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT, value INTEGER); INSERT INTO kv VALUES('Launched', 7);");
+         },
+         "did not make (the value column may hold NULL; it has no primary key, not (key))"},
+        {"a column more",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT);"
+                            "INSERT INTO kv VALUES('Launched', 7, 'x');");
+         },
+         "did not make (its columns are (key, value, note), not (key, value))"},
+        {"no rowid",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+                            "INSERT INTO kv VALUES('Launched', 7);");
+         },
+         "did not make (it is a WITHOUT ROWID table; the key column refuses NULL)"},
+        {"a check the columns do not show",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL CHECK(value < 9));"
+                            "INSERT INTO kv VALUES('Launched', 7);");
+         },
+         "did not make (its definition differs: \"CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL "
+         "CHECK(value < 9))\")"},
+        {"two faults, one of them named across two lines",
+         [](const fs::path& f) {
+             sqlite3Tool(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL DEFAULT 0);"
+                            "INSERT INTO kv VALUES('Launched', 7);"
+                            "CREATE TRIGGER \"two\nlines\" AFTER INSERT ON kv BEGIN SELECT 1; END;");
+         },
+         "did not make (the value column defaults to \"0\"; it has a trigger \"two\\x0alines\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(file_);
+        const std::string original = readAll(file_);
+        testing::internal::CaptureStderr();
+        KeyValueStore store;
+        EXPECT_TRUE(store.open(dir_.string()));
+        store.addToIntegerForKey("Launched", 1);
+        EXPECT_TRUE(store.flush());
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lineCount(log), 1u) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_EQ(store.getIntegerForKey("Launched", 0), 8);  // the game's row in it is kept
+        std::vector<fs::path> kept = keptAs(dir_, ".foreign");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(readAll(kept[0]) == original) << "the other program's file was changed";
+        EXPECT_EQ(sqlite3Tool(file_, "SELECT key, value FROM kv;"), "Launched|8\n");
+        EXPECT_EQ(sqlite3Tool(file_, "SELECT count(*) FROM sqlite_master;"), "2\n");  // the table and its key index
     }
 }
 
