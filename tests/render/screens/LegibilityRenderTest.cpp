@@ -1,7 +1,8 @@
 // Every text a player has to read stands out from the art behind it by at
 // least 3:1, the contrast ratio of relative luminances that WCAG 2.1 asks of
 // large text: on the loading frame, the credits, the tutorial, the start of a
-// level and its HUD, the level select and both results layouts.
+// level and its HUD, the pause screen, the level select and both results
+// layouts.
 //
 // A text is measured on the real screen as drawn: its stroke pixels with the
 // text, against the same pixels with the text and its shadows taken away.
@@ -176,6 +177,41 @@ TEST_F(LegibilityRenderTest, TutorialStartAndHudOfADayARainyAndANightLevel) {
         }
         picture("legible-" + name + "-start");
         expectLegible(name + " start", 2);
+    }
+}
+
+/// The first visible label under `root` that reads `text`, or null.
+Label* labelReading(Node* root, const std::string& text) {
+    std::vector<Text> texts;
+    collectTexts(root, texts);
+    for (const Text& t : texts)
+        if (t.label->getString() == text) return t.label;
+    return nullptr;
+}
+
+TEST_F(LegibilityRenderTest, PauseScreenOfADayAndANightLevel) {
+    for (int level : {0, 7}) {
+        SCOPED_TRACE(level);
+        levels()->setCurLevel(level);
+        Scene* scene = GameLayer::scene();
+        draw(scene);
+        auto* game = dynamic_cast<GameLayer*>(screenOf(scene));
+        // Paused in play: past the story, the level-start run and the tutorial, which lie above the overlay.
+        TouchSet none;
+        if (game->isStoryShown()) game->touchesBegan(none);
+        for (int i = 0; i < 3000 && game->villainActive(); ++i) run(1.0 / 60);
+        if (GameLayerProbe(game).tutorialLayer()) game->touchesBegan(none);
+        run(1.0 / 60);
+        game->pauseGame(nullptr);
+        run(0.5);  // the overlay faded in, the director paused
+        ASSERT_TRUE(Director::shared().isPaused());
+        Label* paused = labelReading(scene, "Game Paused");
+        ASSERT_NE(paused, nullptr);
+        picture("legible-level" + std::to_string(level + 1) + "-paused");
+        // What the overlay covers is not meant to be read while it is up.
+        expectLegible("paused", 1, paused->getParent());
+        game->pauseGame(nullptr);
+        run(1.0 / 60);
     }
 }
 
