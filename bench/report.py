@@ -7,13 +7,19 @@ of the repetitions for each figure, sets it beside the anchor it is compared
 with (measured in the same run) and gives the ratio, and the target where
 there is one.
 
-    bench/report.py --build build/default [--quick] [--json FILE] [--raw DIR]
+    bench/report.py --build build/default [--quick | --smoke] [--json FILE] [--raw DIR]
                     [--filter REGEX] [--against OLD_BUILD]
 
 With --against, the same programs of an older build run in rounds with this
 one's, one straight after the other and the first of the two alternating, so
 that a machine whose speed drifts slows both alike; the table then also gives
 each figure of the older build and the ratio between the two.
+
+With --smoke (the suite's bench_smoke test), every program runs once, each
+benchmark for one iteration, and the figures are not judged: it fails when
+a program fails, when a row of the table is not produced, or when a ratio
+a benchmark computes in turns is not its figure over its anchor as the
+table says.
 
 The generated assets are taken from BUILD/assets (ZV_ASSETS overrides, for
 both builds).
@@ -33,6 +39,7 @@ from typing import Callable, Optional
 REPETITIONS = 5
 QUICK_REPETITIONS = 1
 QUICK_MIN_TIME = 0.05  # seconds a benchmark runs in --quick mode
+SMOKE_MIN_TIME = 1e-9  # seconds: Google Benchmark stops after its first iteration
 # Left out of --quick: a run of more than a minute.
 QUICK_EXCLUDE = {"bench_session": "-BM_HeadlessRunMemory/10000"}
 
@@ -235,7 +242,31 @@ class Measured:
         return None if value is None else 100.0 * value
 
 
-def run_program(program, args, env, raw_file):
+def smoke_faults(rows, measured, failed_programs):
+    """What the smoke run found wrong: programs that failed, rows not produced, ratios the
+    wrong way round. Each benchmark ran one iteration, so a ratio of its turns is exactly its
+    figure over its anchor."""
+    faults = [f"{name}: {why}" for name, why in failed_programs]
+    by_label = {fig.label: fig for fig in figures()}
+    for row in rows:
+        if row["target"] and (row["target"].startswith("missing") or row["target"] == "not reached"):
+            faults.append(f"{row['figure']}: {row['target']}")
+            continue
+        fig = by_label[row["figure"]]
+        if not fig.paired_ratio or row["anchor_value"] in (None, 0):
+            continue
+        iterations = [run.get("iterations") for run in measured.runs.get(fig.paired_ratio[0], [])]
+        if iterations != [1]:
+            faults.append(f"{row['figure']}: ran {iterations} iterations, so its ratio cannot be checked")
+            continue
+        expected = row["value"] / row["anchor_value"]
+        if row["ratio"] is None or abs(row["ratio"] - expected) > 1e-6 * max(abs(expected), 1e-9):
+            faults.append(f"{row['figure']}: {fig.paired_ratio[1]} is {format_ratio(row['ratio'])}, but "
+                          f"{fig.source[1]} over {fig.anchor[1]} is {format_ratio(expected)}")
+    return faults
+
+
+def run_program(program, args, env, raw_file, failed=None):
     cmd = [str(program), "--benchmark_format=json"] + args
     print(f"== {program} {' '.join(args)}", file=sys.stderr, flush=True)
     done = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -246,6 +277,8 @@ def run_program(program, args, env, raw_file):
         return []
     if done.returncode != 0:
         print(f"{program.name} failed (status {done.returncode}):\n{done.stderr[-2000:]}", file=sys.stderr)
+        if failed is not None:
+            failed.append((program.name, f"exited with status {done.returncode}"))
     try:
         return json.loads(done.stdout).get("benchmarks", [])
     except json.JSONDecodeError:
@@ -344,7 +377,9 @@ def program_args(options, program_name, repetitions):
         args += ["--benchmark_enable_random_interleaving=true", f"--benchmark_repetitions={repetitions}"]
     # A benchmark that sets its own repetitions reports only their median and spread.
     args.append("--benchmark_report_aggregates_only=true")
-    if options.quick:
+    if options.smoke:
+        args.append(f"--benchmark_min_time={SMOKE_MIN_TIME}")
+    elif options.quick:
         args.append(f"--benchmark_min_time={QUICK_MIN_TIME}")
     if options.filter:
         args.append(f"--benchmark_filter={options.filter}")
@@ -357,12 +392,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build/default", help="the build directory (default build/default)")
     parser.add_argument("--quick", action="store_true", help="one short repetition of each benchmark")
+    parser.add_argument("--smoke", action="store_true",
+                        help="each benchmark one iteration; fail on a failed program, a missing row or a wrong ratio")
     parser.add_argument("--json", metavar="FILE", help="also write the table as JSON to FILE")
     parser.add_argument("--raw", metavar="DIR", help="keep each program's Google Benchmark JSON in DIR")
     parser.add_argument("--filter", metavar="REGEX", help="only the benchmarks matching (Google Benchmark's filter)")
     parser.add_argument("--against", metavar="OLD_BUILD",
                         help="also measure this older build, in alternating rounds with the first")
     options = parser.parse_args()
+    if options.smoke and (options.quick or options.against):
+        parser.error("--smoke runs each program once on its own: not with --quick or --against")
 
     build = Path(options.build)
     programs, assets = find_programs(build, "--build")
@@ -387,14 +426,15 @@ def main():
 
     cores = len(os.sched_getaffinity(0))
     cpus = os.cpu_count() or cores
-    repetitions = QUICK_REPETITIONS if options.quick else REPETITIONS
+    repetitions = QUICK_REPETITIONS if options.quick or options.smoke else REPETITIONS
+    failed = []
     loads = [os.getloadavg()[0]]
     started = time.monotonic()
     measured, before = Measured(), (Measured() if options.against else None)
     if not options.against:
         for program in programs.values():
             raw = raw_dir / f"{program.name}.json" if raw_dir else None
-            measured.add(run_program(program, program_args(options, program.name, repetitions), env, raw))
+            measured.add(run_program(program, program_args(options, program.name, repetitions), env, raw, failed))
             loads.append(os.getloadavg()[0])
     else:
         # One repetition a round, so that each round of one build sits right beside the other's.
@@ -430,12 +470,19 @@ def main():
     missed = [r["figure"] for r in rows if r["target"] and r["target"].startswith("MISSED")]
     if missed:
         print(f"\n{len(missed)} target(s) missed: " + "; ".join(missed))
+    faults = smoke_faults(rows, measured, failed) if options.smoke else []
+    if options.smoke:  # one iteration says nothing of a target
+        for row in rows:
+            if row["target"] and row["target"].startswith(("met", "MISSED")):
+                row["target"] = None
+    if faults:
+        print(f"\nThe smoke run found {len(faults)} fault(s):\n  " + "\n  ".join(faults))
     if options.json:
         Path(options.json).write_text(json.dumps({
             "cores": cores, "cpus": cpus, "repetitions": repetitions, "quick": options.quick,
             "against": options.against, "load_average_peak": peak_load, "load_warning": busy, "assets": assets,
             "rows": rows}, indent=2) + "\n")
-    return 0
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
