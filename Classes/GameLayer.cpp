@@ -197,6 +197,8 @@ void GameLayer::buildHud() {
     home->setTag(kHomeItemTag);
     pause->setTag(kPauseItemTag);
     pause->setRole(zv::MenuItem::Role::Pause);
+    // Paused, it is the resume item: what a player most likely presses next.
+    pause->setFocusFirst(true);
     for (zv::MenuItem* item : {static_cast<zv::MenuItem*>(retry), static_cast<zv::MenuItem*>(home),
                                static_cast<zv::MenuItem*>(pause)})
         item->setScale(1.5f);

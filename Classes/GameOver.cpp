@@ -151,6 +151,8 @@ zv::Menu* addClearedMenu(ClearedNodes& n, GameOver& layer) {
     n.retry->setPosition(n.stamp->getPositionX(), homeSize.height);
     n.homeItem->setPosition(n.retry->getPositionX() - retryW - 23, homeSize.height);
     n.nextItem->setPosition(n.retry->getPositionX() + homeSize.width + 23, homeSize.height);
+    // The focus starts where a touch beside the buttons goes on: the next level.
+    n.nextItem->setFocusFirst(true);
     zv::Menu* menu = zv::Menu::create({n.homeItem, n.retry, n.nextItem});
     menu->setPosition(0, 0);
     layer.addChild(menu, 2);
@@ -242,6 +244,8 @@ void GameOver::buildFailed(LevelManager&) {
     float homeH = homeItem->getContentSize().height;
     retry->setPosition(win.width / 2 + homeH / 2, homeH);
     homeItem->setPosition(retry->getPositionX() - retry->getContentSize().width - 23, homeH);
+    // As a touch beside the buttons does after a failure: another try.
+    retry->setFocusFirst(true);
     menu = zv::Menu::create({homeItem, retry});
     menu->setPosition(0, 0);
     addChild(menu, 2);

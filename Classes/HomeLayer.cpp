@@ -143,6 +143,7 @@ void HomeLayer::buildHomeMenu() {
 
     play->setPosition(g1.x + mb.height / 2 + P.height / 2, g1.y + mb.width / 4);
     play->setVisibleBox(zv::Rect(0, 0, menu_art::kPlayBoardWidth, P.height));
+    play->setFocusFirst(true);
     more->setPosition(play->getPositionX() - P.width - 3, g1.y);
 
     MenuItemImage* reviewItem = imageItem("Menu/review.png", this, &HomeLayer::review);
@@ -214,6 +215,7 @@ void HomeLayer::achievement(zv::Ref*) {
 
     MenuItemImage* back = imageItem("Menu/back.png", this, &HomeLayer::backFromAchievement);
     back->setRole(zv::MenuItem::Role::Back);
+    back->setFocusFirst(true);
     Sprite* fourth = badges[3];
     back->setPosition(win.width / 2 - 2 * back->getContentSize().width,
                       fourth->getPositionY() - fourth->getContentSize().height / 2 - 20);
@@ -232,6 +234,7 @@ void HomeLayer::backFromAchievement(zv::Ref*) {
 void HomeLayer::about(zv::Ref*) {
     MenuItemImage* back = imageItem("Menu/back.png", this, &HomeLayer::goBack);
     back->setRole(zv::MenuItem::Role::Back);
+    back->setFocusFirst(true);
     addChild(makeCreditsView(back, kCreditsMenuTag), 10, kCreditsViewTag);
     setMenuCovered(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/CustomLayer.h"
+#include "engine/input/ExitScreen.h"
 
 namespace zv {
 class Menu;
@@ -17,7 +18,7 @@ class Scene;
 ///
 /// Positions are window points (800 x 480). The node tree owns every node;
 /// `homeMenu` is a non-owning pointer into it.
-class HomeLayer : public CustomLayer {
+class HomeLayer : public CustomLayer, public zv::ExitScreen {
 public:
     /// A new scene holding a new home layer (autoreleased), or null.
     static zv::Scene* scene();
@@ -52,6 +53,8 @@ public:
     void goBack(zv::Ref* sender);
 
     const char* className() const override { return "HomeLayer"; }
+    /// The back key ends the game from every view of this screen.
+    bool backKeyEndsGame() const override { return true; }
 
     static constexpr int kLoadingLabelTag = 2;
     static constexpr int kSoundItemTag = 1;

@@ -57,6 +57,7 @@ bool LevelMenu::init() {
     zv::MenuItemImage* back = button("Menu/back.png", this, &LevelMenu::goBack);
     back->setRole(zv::MenuItem::Role::Back);
     level->setPosition(win.width / 2, win.height / 2);
+    level->setFocusFirst(true);
     menu->addChild(level);
     menu->addChild(next);
     menu->addChild(previous);

@@ -10,6 +10,7 @@
 
 #include "Classes/GameLayer.h"
 #include "Classes/LevelManager.h"
+#include "Classes/ScreenAssets.h"
 #include "app/Autoplay.h"
 #include "app/DesktopServices.h"
 #include "app/LevelStats.h"
@@ -295,6 +296,7 @@ int runFrames(const Options& options, const Script& script, RunOutputs& out, zv:
     hostOptions.maxFrames = options.frames;
     hostOptions.draw = !options.noRender;
     hostOptions.focusRing = "Menu/focus.png";
+    hostOptions.hintFont = screens::kFontFile;
     zv::DesktopHost host(launcher::core(), surface, hostOptions);
     Controls controls(host, surfaceOptions, &out.dumpToStdout);
     ScriptRunner runner(script);

@@ -1,11 +1,14 @@
 #include "engine/input/KeyNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
+#include "engine/input/ExitScreen.h"
 #include "engine/input/FingerScreen.h"
 #include "engine/nodes/Menu.h"
+#include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/View.h"
 
@@ -22,24 +25,39 @@ bool shownOnScreen(const Node* node) {
     return true;
 }
 
+struct ScreenRead {
+    std::vector<MenuItem*> items;
+    bool fingerPlays = false;
+    bool endsGame = false;
+};
+
 // The items a tap can reach: in a running menu that takes touches, shown,
-// enabled. Front to back does not matter: the nearest one is chosen.
-void collectItems(Node* node, std::vector<MenuItem*>& items, bool& fingerPlays) {
-    if (auto* screen = dynamic_cast<const FingerScreen*>(node); screen && screen->fingerKeysPlay()) fingerPlays = true;
+// enabled. Front to back does not matter: the rule chooses among them.
+void collectItems(Node* node, ScreenRead& read) {
+    if (auto* screen = dynamic_cast<const FingerScreen*>(node); screen && screen->fingerKeysPlay()) read.fingerPlays = true;
+    if (auto* screen = dynamic_cast<const ExitScreen*>(node); screen && screen->backKeyEndsGame()) read.endsGame = true;
     if (!node->isVisible()) return;
     if (auto* menu = dynamic_cast<Menu*>(node)) {
         if (!menu->isRunning() || !menu->isTouchEnabled()) return;
         for (const auto& child : menu->getChildren())
             if (auto* item = dynamic_cast<MenuItem*>(child.get()); item && item->isVisible() && item->isEnabled())
-                items.push_back(item);
+                read.items.push_back(item);
         return;
     }
-    for (const auto& child : node->getChildren()) collectItems(child.get(), items, fingerPlays);
+    for (const auto& child : node->getChildren()) collectItems(child.get(), read);
+}
+
+// What the item draws, in window points: where the ring goes and what a key aims at.
+Rect shownBox(const MenuItem* item) {
+    const Rect box = item->visibleBox();
+    Vec2 a = item->convertToWorldSpace(box.origin);
+    Vec2 b = item->convertToWorldSpace(Vec2(box.maxX(), box.maxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
 }
 
 Vec2 centreOf(const MenuItem* item) {
-    Size size = item->getContentSize();
-    return item->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    const Rect box = shownBox(item);
+    return {box.midX(), box.midY()};
 }
 
 bool contains(const MenuItem* item, Vec2 worldPoint) {
@@ -48,35 +66,43 @@ bool contains(const MenuItem* item, Vec2 worldPoint) {
     return Rect(0, 0, size.width, size.height).containsPoint(local);
 }
 
-Vec2 unit(KeyNavigator::Direction direction) {
-    switch (direction) {
-        case KeyNavigator::Direction::Up: return {0, 1};
-        case KeyNavigator::Direction::Down: return {0, -1};
-        case KeyNavigator::Direction::Left: return {-1, 0};
-        case KeyNavigator::Direction::Right: return {1, 0};
-    }
-    return {0, 0};
-}
-
 }  // namespace
 
 KeyNavigator::KeyNavigator(int firstTouchId, TouchSink sink)
     : pressId_(firstTouchId), tapId_(firstTouchId + 1), sink_(std::move(sink)) {}
 
 void KeyNavigator::update(Node* scene) {
+    auto* asScene = dynamic_cast<Scene*>(scene);
+    unsigned long serial = asScene ? asScene->serial() : 0;
+    if (serial != sceneSerial_) {
+        // What is held now was pressed for the screen that went.
+        stale_ = held_;
+        sceneSerial_ = serial;
+    }
     scene_ = scene;
-    // Only a shown focus is checked every frame: the scene is read when a key asks.
-    if (!focused_) return;
+    // The scene is read every frame only while a focus shows or is wanted.
+    if (!focused_ && !showFocus_) return;
     refresh();
     bool reachable = false;
     for (MenuItem* item : items_) reachable = reachable || item == focused_.get();
     if (!reachable || fingerPlays_) setFocus(nullptr);
+    if (!focused_ && showFocus_ && !fingerPlays_) setFocus(firstItem());
 }
 
 void KeyNavigator::refresh() {
-    items_.clear();
-    fingerPlays_ = false;
-    if (scene_ && shownOnScreen(scene_)) collectItems(scene_, items_, fingerPlays_);
+    ScreenRead read;
+    if (scene_ && shownOnScreen(scene_)) collectItems(scene_, read);
+    items_ = std::move(read.items);
+    fingerPlays_ = read.fingerPlays;
+    endsGame_ = read.endsGame;
+}
+
+MenuItem* KeyNavigator::firstItem() const {
+    // An open view's items are collected after the screen's beneath it.
+    MenuItem* first = nullptr;
+    for (MenuItem* item : items_)
+        if (item->isFocusFirst()) first = item;
+    return first;
 }
 
 void KeyNavigator::setFocus(MenuItem* item) {
@@ -98,7 +124,15 @@ void KeyNavigator::setFocus(MenuItem* item) {
     ring_ = ring;
 }
 
-void KeyNavigator::hideFocus() { setFocus(nullptr); }
+void KeyNavigator::hideFocus() {
+    showFocus_ = false;
+    setFocus(nullptr);
+}
+
+void KeyNavigator::showFocus() {
+    showFocus_ = true;
+    update(scene_);
+}
 
 Vec2 KeyNavigator::freeSpot() const {
     // The middle of the window if no item is there, else the first free
@@ -120,60 +154,68 @@ Vec2 KeyNavigator::freeSpot() const {
     return middle;
 }
 
-void KeyNavigator::press(int source) {
+void KeyNavigator::down(int source, Control control, bool repeat) {
+    if (stale_.count(source)) return;
+    held_.insert(source);
+    const bool focusShown = focused_ != nullptr;
+    showFocus();
+    if (fingerPlays_) {
+        if (!repeat && control != Control::Down && control != Control::Left && control != Control::Right)
+            hold(source);
+        return;
+    }
+    // An arrow that brings the focus back to the screen's first item has done its job.
+    if (!focusShown && focused_ && control != Control::Press) return;
+    switch (control) {
+        case Control::Finger: break;
+        case Control::Press:
+            if (!repeat) hold(source);
+            break;
+        case Control::Up: move(Direction::Up); break;
+        case Control::Down: move(Direction::Down); break;
+        case Control::Left: move(Direction::Left); break;
+        case Control::Right: move(Direction::Right); break;
+    }
+}
+
+void KeyNavigator::up(int source) {
+    held_.erase(source);
+    stale_.erase(source);
+    if (!holders_.erase(source) || !holders_.empty()) return;
+    sink_(Phase::Ended, pressAt_);
+}
+
+void KeyNavigator::hold(int source) {
     if (!holders_.insert(source).second || holders_.size() > 1) return;
-    refresh();
     Vec2 at = focused_ ? centreOf(focused_.get()) : freeSpot();
     Vec2 pixel = View::shared().policy().pointToPixel(at);
     pressAt_ = {pressId_, pixel.x, pixel.y};
     sink_(Phase::Began, pressAt_);
 }
 
-void KeyNavigator::release(int source) {
-    if (!holders_.erase(source) || !holders_.empty()) return;
-    sink_(Phase::Ended, pressAt_);
-}
-
 void KeyNavigator::dropPresses() { holders_.clear(); }
 
-void KeyNavigator::move(Direction direction, int source) {
-    refresh();
-    if (fingerPlays_) {
-        if (direction == Direction::Up) press(source);
-        return;
-    }
+void KeyNavigator::move(Direction direction) {
     if (!holders_.empty()) return;  // the item under a held press stays
     Size win = View::shared().winSize();
-    Vec2 from = focused_ ? centreOf(focused_.get()) : Vec2(win.width / 2, win.height / 2);
-    Vec2 way = unit(direction);
-    // Along the way counts once, across it twice: the nearest item in a
-    // cone wins over a nearer one off to the side.
-    MenuItem* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (MenuItem* item : items_) {
-        if (item == focused_.get()) continue;
-        Vec2 d = centreOf(item) - from;
-        float along = d.x * way.x + d.y * way.y;
-        float across = std::fabs(d.x * way.y - d.y * way.x);
-        if (along <= 0.5f || across > 2 * along) continue;
-        float score = along + 2 * across;
-        if (score < bestScore) {
-            bestScore = score;
-            best = item;
-        }
-    }
-    // The first key pressed shows a focus even where nothing lies that way.
-    if (!best && !focused_) {
-        for (MenuItem* item : items_) {
-            Vec2 d = centreOf(item) - from;
-            float score = d.x * d.x + d.y * d.y;
-            if (score < bestScore) {
-                bestScore = score;
-                best = item;
+    Rect from = focused_ ? shownBox(focused_.get()) : Rect(win.width / 2, win.height / 2, 0, 0);
+    std::vector<Rect> boxes;
+    boxes.reserve(items_.size());
+    for (MenuItem* item : items_) boxes.push_back(shownBox(item));
+    int chosen = chooseFocus(from, direction, boxes);
+    // The first key on a screen without a first item shows a focus even
+    // where nothing lies that way: the item nearest the middle.
+    if (chosen < 0 && !focused_) {
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            float dx = boxes[i].midX() - from.midX(), dy = boxes[i].midY() - from.midY();
+            if (dx * dx + dy * dy < nearest) {
+                nearest = dx * dx + dy * dy;
+                chosen = int(i);
             }
         }
     }
-    if (best) setFocus(best);
+    if (chosen >= 0) setFocus(items_[size_t(chosen)]);
 }
 
 MenuItem* KeyNavigator::itemWithRole(MenuItem::Role role) const {
@@ -194,6 +236,11 @@ void KeyNavigator::pause() {
     if (MenuItem* item = itemWithRole(MenuItem::Role::Pause)) tap(centreOf(item));
 }
 
+void KeyNavigator::pauseIfPlaying() {
+    refresh();
+    if (fingerPlays_) pause();
+}
+
 bool KeyNavigator::close() {
     refresh();
     MenuItem* item = itemWithRole(MenuItem::Role::Back);
@@ -201,6 +248,11 @@ bool KeyNavigator::close() {
     if (!item) return false;
     tap(centreOf(item));
     return true;
+}
+
+bool KeyNavigator::backEndsGame() {
+    refresh();
+    return endsGame_;
 }
 
 }  // namespace zv

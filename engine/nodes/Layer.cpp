@@ -25,6 +25,8 @@ void leaveKeypad(Layer* layer) {
 }  // namespace
 
 Scene::Scene() {
+    static unsigned long scenesMade = 0;
+    serial_ = ++scenesMade;
     lookForCovers();
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});

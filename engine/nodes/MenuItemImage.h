@@ -32,6 +32,10 @@ public:
     enum class Role { Plain, Back, Pause };
     void setRole(Role role) { role_ = role; }
     Role role() const { return role_; }
+    /// The item a key's focus starts on when its screen shows (the one a
+    /// player most likely wants next).
+    void setFocusFirst(bool first) { focusFirst_ = first; }
+    bool isFocusFirst() const { return focusFirst_; }
     const char* className() const override { return "MenuItem"; }
 
 protected:
@@ -42,6 +46,7 @@ private:
     bool enabled_ = true;
     bool selected_ = false;
     Role role_ = Role::Plain;
+    bool focusFirst_ = false;
     std::optional<Rect> visibleBox_;
 };
 

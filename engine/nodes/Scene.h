@@ -10,8 +10,12 @@ public:
     Scene();
     static Scene* create();
     const char* className() const override { return "Scene"; }
+    /// A number no other scene of the process has: a new scene can reuse a
+    /// freed one's address, never its serial.
+    unsigned long serial() const { return serial_; }
 
-protected:
+private:
+    unsigned long serial_ = 0;
 };
 
 }  // namespace zv

@@ -17,7 +17,10 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Trace.h"
 #include "engine/director/Director.h"
+#include "engine/input/ExitScreen.h"
 #include "engine/input/FingerScreen.h"
+#include "engine/input/QuitConfirm.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Scene.h"
@@ -40,7 +43,7 @@ private:
     std::vector<std::string>& log_;
 };
 
-class RecordingLayer : public zv::Layer, public zv::FingerScreen {
+class RecordingLayer : public zv::Layer, public zv::FingerScreen, public zv::ExitScreen {
 public:
     RecordingLayer() {
         setTouchEnabled(true);
@@ -55,8 +58,10 @@ public:
     void touchesCancelled(const zv::TouchSet& t) override { note("cancelled", t); }
     void keyBackClicked() override { log.push_back("back"); }
     bool fingerKeysPlay() const override { return fingerPlays; }
+    bool backKeyEndsGame() const override { return endsGame; }
 
     bool fingerPlays = false;
+    bool endsGame = false;
     std::vector<std::string> log;
     std::vector<zv::Vec2> began;  ///< where each touch began, in design points
 
@@ -127,6 +132,14 @@ protected:
             e.button.y = y;
         }
         return e;
+    }
+    /// A new screen (a new scene and layer) in place of the one running, from the next frame.
+    void replaceScreen() {
+        zv::Scene* scene = zv::Scene::create();
+        layer = new RecordingLayer();
+        scene->addChild(layer);
+        layer->release();
+        zv::Director::shared().replaceScene(scene);
     }
     /// A menu of items named after where they stand, in design points.
     std::map<std::string, NamedItem*> addMenu(std::initializer_list<std::pair<std::string, zv::Vec2>> items) {
@@ -389,9 +402,14 @@ TEST_F(DesktopHostTest, ArrowsMoveTheFocusToTheNearestItemThatWayAndEnterTapsIt)
     push(mouse(SDL_MOUSEMOTION, 10, 10));
     runFrames(host, 1);
     EXPECT_EQ(focusedName(host, items), "none") << "the mouse hides the focus";
-    // With no focus, Space is a tap on a free spot: the screen's own touch.
+    // Space is only the finger of a level being played: here it does nothing.
     push(key(SDLK_SPACE));
     push(key(SDLK_SPACE, KMOD_NONE, SDL_KEYUP));
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log.size(), 1u);
+    // With no item to focus first, Enter is a tap on a free spot: the screen's own touch.
+    push(key(SDLK_RETURN));
+    push(key(SDLK_RETURN, KMOD_NONE, SDL_KEYUP));
     runFrames(host, 1);
     ASSERT_EQ(layer->log.size(), 3u);
     EXPECT_EQ(layer->log[1].rfind("began -2 ", 0), 0u) << layer->log[1];
@@ -518,6 +536,160 @@ TEST_F(DesktopHostTest, TheFirstPadConnectedPlaysAndTheNextTakesOverWhenItGoes) 
     second.disconnect();
     runFrames(host, 1);
     EXPECT_FALSE(host.pad().isConnected());
+}
+
+TEST_F(DesktopHostTest, OnAScreenThatEndsTheGameEscapeAndBAskAgainForThreeSeconds) {
+    zv::VirtualPad pad;
+    std::string error;
+    ASSERT_TRUE(pad.connect(&error)) << error;
+    zv::DesktopHost::Options o;
+    o.headless = true;  // fixed 1/60 s frames: the three seconds are 180 of them
+    zv::DesktopHost host(core, surface, o);
+    runFrames(host, 1);
+    layer->endsGame = true;
+    auto hintShown = [] {
+        for (const auto& child : zv::Director::shared().getRunningScene()->getChildren())
+            for (const auto& grandchild : child->getChildren())
+                if (auto* label = dynamic_cast<zv::Label*>(grandchild.get());
+                    label && label->getString() == zv::QuitConfirm::kText)
+                    return true;
+        return false;
+    };
+    push(key(SDLK_ESCAPE));
+    runFrames(host, 1);
+    EXPECT_TRUE(hintShown());
+    EXPECT_EQ(layer->log, std::vector<std::string>{}) << "the first press only asks";
+    runFrames(host, 170);
+    pad.setButton(SDL_CONTROLLER_BUTTON_B, true);
+    runFrames(host, 1);
+    pad.setButton(SDL_CONTROLLER_BUTTON_B, false);
+    EXPECT_EQ(layer->log, std::vector<std::string>{"back"}) << "B 2.85 s after Escape: the back key";
+
+    layer->log.clear();
+    push(key(SDLK_ESCAPE));
+    runFrames(host, 181);
+    EXPECT_FALSE(hintShown()) << "the hint goes after 3 s";
+    push(key(SDLK_ESCAPE));
+    runFrames(host, 1);
+    EXPECT_TRUE(hintShown());
+    EXPECT_EQ(layer->log, std::vector<std::string>{}) << "too late: asked again";
+    push(key(SDLK_BACKSPACE));
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, std::vector<std::string>{"back"}) << "Backspace never asks";
+
+    layer->log.clear();
+    layer->endsGame = false;
+    push(key(SDLK_ESCAPE));
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, std::vector<std::string>{"back"}) << "where the back key does not quit, it is not asked";
+}
+
+TEST_F(DesktopHostTest, LeavingTheWindowOrUnpluggingThePadPausesALevelBeingPlayedOnly) {
+    RecordingApp app;
+    zv::DesktopHost host(core, surface, {});
+    auto items = addMenu({{"pause", {770, 450}}});
+    items["pause"]->setRole(zv::MenuItem::Role::Pause);
+    runFrames(host, 1);
+    struct Case {
+        const char* why;
+        bool playing;
+        std::function<void()> leave, comeBack;
+        std::vector<std::string> expected;
+    };
+    auto windowEvents = [this](Uint8 away, Uint8 back) {
+        return std::pair{std::function<void()>([this, away] { push(window(away)); }),
+                         std::function<void()>([this, back] { push(window(back)); })};
+    };
+    auto [focusLost, focusGained] = windowEvents(SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED);
+    auto [minimised, restored] = windowEvents(SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED);
+    const Case cases[] = {
+        {"focus lost while playing", true, focusLost, focusGained, {"pause"}},
+        {"minimised while playing", true, minimised, restored, {"pause"}},
+        {"focus lost while paused: stays paused", false, focusLost, focusGained, {}},
+    };
+    for (const Case& c : cases) {
+        layer->fingerPlays = c.playing;
+        layer->log.clear();
+        c.leave();
+        runFrames(host, 1);
+        EXPECT_TRUE(host.isInBackground()) << c.why;
+        c.comeBack();
+        runFrames(host, 1);
+        EXPECT_FALSE(host.isInBackground()) << c.why;
+        EXPECT_EQ(layer->log, c.expected) << c.why << " (coming back presses nothing)";
+    }
+
+    zv::VirtualPad first, second;
+    std::string error;
+    ASSERT_TRUE(first.connect(&error)) << error;
+    ASSERT_TRUE(second.connect(&error)) << error;
+    runFrames(host, 1);
+    layer->fingerPlays = true;
+    layer->log.clear();
+    first.disconnect();
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, std::vector<std::string>{}) << "another pad takes over: play goes on";
+    second.disconnect();
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, std::vector<std::string>{"pause"}) << "the last pad gone: the level pauses";
+}
+
+TEST_F(DesktopHostTest, TheFirstItemIsFocusedFromTheFirstFrameAndHeldKeysWaitForANewPress) {
+    RecordingApp app;  // the director's frames run, and change the scene
+    zv::DesktopHost host(core, surface, {});
+    auto items = addMenu({{"left", {200, 240}}, {"first", {400, 240}}, {"right", {600, 240}}});
+    items["first"]->setFocusFirst(true);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "none") << "no key used yet: no ring";
+    zv::VirtualPad pad;
+    std::string error;
+    ASSERT_TRUE(pad.connect(&error)) << error;
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "first") << "a pad plugged in shows the ring on the first item";
+    push(mouse(SDL_MOUSEMOTION, 10, 10));
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "none") << "the mouse hides it";
+    push(key(SDLK_LEFT));
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "first") << "the first arrow brings it back where it starts";
+    push(key(SDLK_LEFT, KMOD_NONE, SDL_KEYUP));
+    push(key(SDLK_LEFT));
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "left");
+    // Space, W and the right trigger are no press on a menu; Enter is.
+    push(key(SDLK_SPACE));
+    push(key(SDLK_w));
+    pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, std::vector<std::string>{});
+
+    // Enter and the right arrow held down while the screen changes.
+    push(key(SDLK_RETURN));
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, std::vector<std::string>{}) << "the press lifts with its key";
+    push(key(SDLK_RIGHT));
+    replaceScreen();
+    items = addMenu({{"left", {200, 240}}, {"first", {400, 240}}, {"right", {600, 240}}});
+    items["first"]->setFocusFirst(true);
+    runFrames(host, 2);
+    EXPECT_EQ(focusedName(host, items), "first") << "a new screen starts on its first item";
+    push(key(SDLK_RETURN, KMOD_NONE, SDL_KEYUP));
+    runFrames(host, 1);
+    // Only the touch that began on the screen before is lifted: it must not stay down.
+    EXPECT_EQ(layer->log, std::vector<std::string>{"ended -2 200,240"}) << "Enter let go on the new screen presses nothing";
+    layer->log.clear();
+    SDL_Event held = key(SDLK_RIGHT);
+    held.key.repeat = 1;
+    push(held);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "first") << "an arrow held from the screen before does not move";
+    push(key(SDLK_RIGHT, KMOD_NONE, SDL_KEYUP));
+    runFrames(host, 1);
+    push(key(SDLK_RIGHT));
+    push(key(SDLK_RETURN));
+    push(key(SDLK_RETURN, KMOD_NONE, SDL_KEYUP));
+    runFrames(host, 1);
+    EXPECT_EQ(layer->log, std::vector<std::string>{"right"}) << "pressed again, they act";
 }
 
 }  // namespace

@@ -367,9 +367,9 @@ TEST_F(RealWindow, TheHomeScreensItemsOpenTheirPagesInTheBrowser) {
     EXPECT_EQ(readTrace(tracePath())[failed]["result"].number, -1);
     std::filesystem::permissions(xdgOpen(), std::filesystem::perms::owner_all);
 
-    // The back key ends the game from home, and asks for the "more" page as
-    // it goes, an advertisement: nothing opens.
-    ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
+    // The back key (Escape twice) ends the game from home, and asks for the
+    // "more" page as it goes, an advertisement: nothing opens.
+    ASSERT_EQ(xdotool({"key", "--window", window, "Escape", "Escape"}).status, 0);
     EXPECT_EQ(game->wait(20), 0) << game->err();
     EXPECT_GT(find(readTrace(tracePath()), "bridge", "method", "ChartBoostLoadMore", failed), failed)
         << summary(readTrace(tracePath()));
@@ -411,7 +411,11 @@ TEST_F(RealWindow, KeysFromTheKeyboardShowTheFocusAndEscapeClosesTheCreditsBefor
     EXPECT_TRUE(closed) << "the credits are still open\n" << summary(readTrace(tracePath()));
     EXPECT_EQ(game->wait(0), -1) << "one Escape over the credits ended the game";
 
-    // With nothing left to close, Escape is the back key: home ends the game.
+    // With nothing left to close, Escape asks first ("Press again to quit"),
+    // and the second Escape is the back key: home ends the game.
+    ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(game->wait(0), -1) << "one Escape on the home screen ended the game";
     ASSERT_EQ(xdotool({"key", "--window", window, "Escape"}).status, 0);
     EXPECT_EQ(game->wait(20), 0) << game->err();
     EXPECT_GE(find(readTrace(tracePath()), "key", "key", "back", before), 0) << summary(readTrace(tracePath()));

@@ -174,8 +174,9 @@ TEST_F(RunGame, EscapeAndPadBCloseViewsAndPauseALevelBeforeTheyAreTheBackKey) {
         "tap 705 255\nwait 1.5s\nkey right\nkey left\nkey enter\nwait 1s\n"
         // Away with the story; past the level-start run, Escape pauses and Start resumes.
         "key space\nwait 15s\nkey escape\nwait 1s\npad start\nwait 1s\n"
-        // Home by the back key; there Escape has nothing to close: the game ends.
-        "key backspace\nwait 2s\nkey escape\nwait 2s\ndump\n");
+        // Home by the back key; there Escape has nothing to close: the first
+        // asks, the second (within 3 s) ends the game.
+        "key backspace\nwait 2s\nkey escape\nwait 1s\nkey escape\nwait 2s\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> t = trace();
     auto scene = [](const char* name) { return "\"class\":\"" + std::string(name) + "\",\"transition\""; };

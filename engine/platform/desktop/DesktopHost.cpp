@@ -24,7 +24,8 @@ DesktopHost::DesktopHost(HostCore& core, GLSurface& surface, const Options& opti
           bool began = phase == KeyNavigator::Phase::Began;
           traceTouch(began ? "began" : "ended", p);
           began ? core_.touchesBegan({p}) : core_.touchesEnded({p});
-      }) {
+      }),
+      quitConfirm_(options.hintFont) {
     keys_.setRingImage(options_.focusRing);
     // A headless run has no window with the keyboard focus, without which SDL
     // drops a pad's input; a window's pad plays only while it has the focus.
@@ -106,13 +107,14 @@ void DesktopHost::applyCursor() {
 
 void DesktopHost::handleEvents() {
     keys_.update(Director::shared().getRunningScene());
+    quitConfirm_.update(hostTime_);
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(&event);
 }
 
 void DesktopHost::handleEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
-    if (pad_.handle(raw, keys_, [this] { back(); })) return;
+    if (pad_.handle(raw, keys_, [this] { backAfterConfirm(); })) return;
     // The pointer in use hides the keyboard's focus.
     if ((e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) ||
         (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID))
@@ -188,31 +190,36 @@ void DesktopHost::handleKey(const void* raw) {
         toggleFullscreen();
         return;
     }
-    using D = KeyNavigator::Direction;
+    using C = KeyNavigator::Control;
+    const int source = int(sym);
+    const bool repeat = key.repeat != 0;
     switch (sym) {
         case SDLK_ESCAPE:
-            if (!keys_.close()) back();
+            keys_.showFocus();
+            if (!keys_.close()) backAfterConfirm();
             break;
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK: back(); break;
         case SDLK_F11: toggleFullscreen(); break;
-        case SDLK_p: keys_.pause(); break;
+        case SDLK_p:
+            keys_.showFocus();
+            keys_.pause();
+            break;
         case SDLK_SPACE:
-        case SDLK_w:
+        case SDLK_w: keys_.down(source, C::Finger); break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: keys_.press(int(sym)); break;
-        case SDLK_UP: keys_.move(D::Up, int(sym)); break;
-        case SDLK_DOWN: keys_.move(D::Down, int(sym)); break;
-        case SDLK_LEFT: keys_.move(D::Left, int(sym)); break;
-        case SDLK_RIGHT: keys_.move(D::Right, int(sym)); break;
+        case SDLK_KP_ENTER: keys_.down(source, C::Press); break;
+        case SDLK_UP: keys_.down(source, C::Up, repeat); break;
+        case SDLK_DOWN: keys_.down(source, C::Down, repeat); break;
+        case SDLK_LEFT: keys_.down(source, C::Left, repeat); break;
+        case SDLK_RIGHT: keys_.down(source, C::Right, repeat); break;
         default: break;
     }
 }
 
 void DesktopHost::handleKeyUp(const void* raw) {
     const SDL_KeyboardEvent& key = *static_cast<const SDL_KeyboardEvent*>(raw);
-    // Only the keys that press hold anything; the others are not held.
-    keys_.release(int(key.keysym.sym));
+    keys_.up(int(key.keysym.sym));
 }
 
 void DesktopHost::typeKey(int keyCode, bool down) {
@@ -220,6 +227,11 @@ void DesktopHost::typeKey(int keyCode, bool down) {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = keyCode;
     handleEvent(&e);
+}
+
+void DesktopHost::backAfterConfirm() {
+    if (keys_.backEndsGame() && !quitConfirm_.confirm(Director::shared().getRunningScene(), hostTime_)) return;
+    back();
 }
 
 void DesktopHost::back() {
@@ -240,7 +252,10 @@ void DesktopHost::handleWindowEvent(const void* raw) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
             // A headless run goes to the background only when its script says so.
-            if (!options_.headless) enterBackground();
+            if (options_.headless) break;
+            // The player has gone: a level waits for them, paused.
+            keys_.pauseIfPlaying();
+            enterBackground();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:

@@ -6,6 +6,7 @@
 
 #include "engine/base/EngineConfig.h"
 #include "engine/input/KeyNavigator.h"
+#include "engine/input/QuitConfirm.h"
 #include "engine/input/TouchInput.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/HostCore.h"
@@ -19,13 +20,16 @@ class GLSurface;
 /// `HostCore` that a device's entries call too. Each host frame: SDL events
 /// become touches (the left mouse button and touch screens, in pixels; the
 /// mouse's touch ends when the pointer leaves the window); keys and game
-/// controllers become the `KeyNavigator`'s presses and focus (Space, W, Up,
-/// Enter and the pad's A or right trigger press; the arrows, the d-pad and
-/// the left stick move; P and Start pause; Escape and B close what the screen
-/// shows as closable, else they are the back key, as Backspace and the
-/// Android back key always are); F11 and Alt+Enter toggle desktop full
-/// screen; a resize fits the view as the director's `ViewFit` says; focus
-/// loss or minimising is background/foreground. Then the frame hook; then
+/// controllers become the `KeyNavigator`'s presses and focus (in a level
+/// being played Space, W, Up, Enter and the pad's A or right trigger are the
+/// finger; elsewhere Enter and A press the focused item; the arrows, the
+/// d-pad and the left stick move; P and Start pause; Escape and B close what
+/// the screen shows as closable, else they are the back key, asked twice
+/// where it ends the game; Backspace and the Android back key always are the
+/// back key); F11 and Alt+Enter toggle desktop full screen; a resize fits
+/// the view as the director's `ViewFit` says; focus loss or minimising
+/// pauses a level being played, then is background/foreground (coming back
+/// leaves the level paused). Then the frame hook; then
 /// the core's frame (one director frame unless the frame loop is stopped, in
 /// the background; the pool drain); swap. Touches, the back key and
 /// full-screen changes from the window are traced ("touch", "key", "window").
@@ -43,6 +47,8 @@ public:
         bool draw = true;
         /// The image of the keyboard focus's ring ("": none).
         std::string focusRing;
+        /// The font of the hint that asks for a second press before quitting.
+        std::string hintFont;
     };
     /// Called once per host frame, after the events and before the director's
     /// frame, with the dt of that frame in seconds; return false to stop.
@@ -93,6 +99,9 @@ private:
     void handleKey(const void* keyboardEvent);
     void handleKeyUp(const void* keyboardEvent);
     void back();
+    /// Escape or B where nothing closes: the back key, but where it would end
+    /// the game only as the second press while the hint shows.
+    void backAfterConfirm();
     void handleWindowEvent(const void* windowEvent);
     void endMouseTouch();
     void traceTouch(const char* phase, const TouchPoint& pixels);
@@ -117,6 +126,7 @@ private:
     std::map<long long, int> fingers_;
     int nextFingerId_ = 1;
     KeyNavigator keys_;
+    QuitConfirm quitConfirm_;
     GamePad pad_;
 };
 

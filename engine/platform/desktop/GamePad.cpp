@@ -13,7 +13,12 @@ namespace {
 constexpr int kPadA = -1000;
 constexpr int kPadTrigger = -1001;
 constexpr int kPadDpadUp = -1002;
-constexpr int kStickUp = -1003;
+constexpr int kPadDpadDown = -1003;
+constexpr int kPadDpadLeft = -1004;
+constexpr int kPadDpadRight = -1005;
+constexpr int kStickX = -1006;
+constexpr int kStickY = -1007;
+constexpr int kPadSources[] = {kPadA, kPadTrigger, kPadDpadUp, kPadDpadDown, kPadDpadLeft, kPadDpadRight, kStickX, kStickY};
 
 // A stick or trigger counts past this and lets go below the lower one, so
 // one push is one move however it wavers at the edge.
@@ -54,7 +59,7 @@ void GamePad::openFirst(int exceptInstance) {
 }
 
 void GamePad::close(KeyNavigator& keys) {
-    for (int source : {kPadA, kPadTrigger, kPadDpadUp, kStickUp}) keys.release(source);
+    for (int source : kPadSources) keys.up(source);
     SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
     if (trace::enabled()) trace::emit("pad", {{"op", "disconnected"}, {"name", name_}});
     controller_ = nullptr;
@@ -68,13 +73,14 @@ void GamePad::stick(int axis, int value, KeyNavigator& keys) {
     int& state = axis == SDL_CONTROLLER_AXIS_LEFTX ? stickX_ : stickY_;
     int now = value >= kAxisOn ? 1 : value <= -kAxisOn ? -1 : (value > -kAxisOff && value < kAxisOff) ? 0 : state;
     if (now == state) return;
-    if (axis == SDL_CONTROLLER_AXIS_LEFTY && state == -1) keys.release(kStickUp);
+    const int source = axis == SDL_CONTROLLER_AXIS_LEFTX ? kStickX : kStickY;
+    if (state != 0) keys.up(source);
     state = now;
     if (now == 0) return;
-    using D = KeyNavigator::Direction;
+    using C = KeyNavigator::Control;
     // The stick's y grows downwards.
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX) keys.move(now > 0 ? D::Right : D::Left, kStickUp);
-    else keys.move(now > 0 ? D::Down : D::Up, kStickUp);
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) keys.down(source, now > 0 ? C::Right : C::Left);
+    else keys.down(source, now > 0 ? C::Down : C::Up);
 }
 
 GamePad::Outcome GamePad::translate(const void* raw, KeyNavigator& keys) {
@@ -82,37 +88,42 @@ GamePad::Outcome GamePad::translate(const void* raw, KeyNavigator& keys) {
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:
             if (!controller_) openFirst(-1);
+            // A player who plugs a pad in means to use it: the focus shows.
+            if (controller_) keys.showFocus();
             return Outcome::Handled;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (controller_ && e.cdevice.which == instance_) {
                 int gone = instance_;
                 close(keys);
                 openFirst(gone);
+                // The player lost their controls (a cable, a flat battery): the level waits.
+                if (!controller_) keys.pauseIfPlaying();
             }
             return Outcome::Handled;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             if (!controller_ || e.cbutton.which != instance_) return Outcome::Handled;
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            using D = KeyNavigator::Direction;
+            using C = KeyNavigator::Control;
+            auto control = [&](int source, C c) { down ? keys.down(source, c) : keys.up(source); };
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: down ? keys.press(kPadA) : keys.release(kPadA); break;
+                case SDL_CONTROLLER_BUTTON_A: control(kPadA, C::Press); break;
                 case SDL_CONTROLLER_BUTTON_B:
-                    if (down && !keys.close()) return Outcome::Back;
+                    if (down) {
+                        keys.showFocus();
+                        if (!keys.close()) return Outcome::Back;
+                    }
                     break;
                 case SDL_CONTROLLER_BUTTON_START:
-                    if (down) keys.pause();
+                    if (down) {
+                        keys.showFocus();
+                        keys.pause();
+                    }
                     break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: down ? keys.move(D::Up, kPadDpadUp) : keys.release(kPadDpadUp); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    if (down) keys.move(D::Down, kPadDpadUp);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    if (down) keys.move(D::Left, kPadDpadUp);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    if (down) keys.move(D::Right, kPadDpadUp);
-                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: control(kPadDpadUp, C::Up); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: control(kPadDpadDown, C::Down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: control(kPadDpadLeft, C::Left); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: control(kPadDpadRight, C::Right); break;
                 default: break;
             }
             return Outcome::Handled;
@@ -123,10 +134,10 @@ GamePad::Outcome GamePad::translate(const void* raw, KeyNavigator& keys) {
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
                 if (!triggerDown_ && value >= kAxisOn) {
                     triggerDown_ = true;
-                    keys.press(kPadTrigger);
+                    keys.down(kPadTrigger, KeyNavigator::Control::Finger);
                 } else if (triggerDown_ && value < kAxisOff) {
                     triggerDown_ = false;
-                    keys.release(kPadTrigger);
+                    keys.up(kPadTrigger);
                 }
             } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
                 stick(e.caxis.axis, value, keys);

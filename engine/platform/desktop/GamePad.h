@@ -10,8 +10,10 @@ namespace zv {
 /// own mapping database, and SDL_GAMECONTROLLERCONFIG for pads it does not
 /// know): the first pad connected plays, pads come and go at any time (when
 /// the one playing goes, the next one connected takes over). Its buttons
-/// become the navigator's presses: A (or the right trigger) presses, the
-/// d-pad and the left stick move the focus, Start pauses, B closes.
+/// become the navigator's controls: A presses (in a level, the finger), the
+/// right trigger is the finger in a level, the d-pad and the left stick move
+/// the focus, Start pauses, B closes. A pad plugged in shows the focus; the
+/// one playing unplugged, with no other to take over, pauses a level.
 class GamePad {
 public:
     GamePad();
@@ -20,7 +22,7 @@ public:
     GamePad& operator=(const GamePad&) = delete;
 
     /// Handles an SDL event if it is a pad's; false otherwise. B with
-    /// nothing to close calls `back`.
+    /// nothing to close calls `back` (the host asks before it quits).
     template <class Back>
     bool handle(const void* sdlEvent, KeyNavigator& keys, Back&& back) {
         Outcome o = translate(sdlEvent, keys);

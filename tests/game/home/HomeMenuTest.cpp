@@ -271,12 +271,13 @@ TEST_F(HomeMenuTest, TheFocusRingSitsOnWhatEachItemShows) {
     keys.setRingImage("Menu/focus.png");
     keys.update(Director::shared().getRunningScene());
     // A fixed walk over the arrows that reaches every item of the menu.
-    using Way = KeyNavigator::Direction;
+    using Way = KeyNavigator::Control;
     const Way walk[] = {Way::Right, Way::Right, Way::Up, Way::Left, Way::Down, Way::Left, Way::Left, Way::Down,
                         Way::Right, Way::Up, Way::Left, Way::Up, Way::Right, Way::Right, Way::Down, Way::Down};
     std::set<MenuItem*> seen;
     for (Way way : walk) {
-        keys.move(way, 0);
+        keys.down(0, way);
+        keys.up(0);
         auto* item = dynamic_cast<MenuItemImage*>(keys.focused());
         ASSERT_TRUE(item);
         if (!seen.insert(item).second) continue;
