@@ -10,6 +10,7 @@
 #include <sys/stat.h>  // mkfifo
 
 #include "tests/e2e/support/GameProcess.h"
+#include "tests/e2e/support/Json.h"
 
 namespace {
 
@@ -202,6 +203,62 @@ TEST_F(RunGame, EscapeAndPadBCloseViewsAndPauseALevelBeforeTheyAreTheBackKey) {
     EXPECT_LT(paused, resume) << joined(t);
     EXPECT_GT(resumed, resume) << "Start resumed" << joined(t);
     EXPECT_LT(resumed, back) << joined(t);
+}
+
+/// The image of the item that holds the focus ring in a dumped tree ("" with none).
+std::string ringedItem(const json::Value& node) {
+    for (const json::Value& child : node["children"].items)
+        if (child["frame"].text == "Menu/focus.png" && child["visible"].boolean)
+            return node["children"][0]["frame"].text;
+    for (const json::Value& child : node["children"].items)
+        if (std::string found = ringedItem(child); !found.empty()) return found;
+    return "";
+}
+
+TEST_F(RunGame, APadAndKeysAloneGoFromTheHomeScreenThroughLevelOneToLevelTwo) {
+    // No tap anywhere: each screen's focus starts on what a player wants next.
+    std::string script =
+        "wait 1.5s\npad connect\nwait 0.5s\ndump\n"  // home: the ring on PLAY
+        "pad a\nwait 1.5s\ndump\n"                    // the level select: on level 1
+        "key enter\nwait 1s\ndump\n"                   // level 1's story
+        "key space\nwait 9s\ndump\n"                   // the level-start run, then the tutorial
+        "key space\nwait 0.5s\nkey space\nwait 1s\n"   // the tutorial away, the car off
+        "key p\nwait 1s\ndump\npad a\nwait 0.5s\n";    // paused, the ring on resume; resumed
+    // Diving and flying by the clock: a steady beat clears level 1.
+    for (int i = 0; i < 60; ++i) script += "key down space\nwait 0.6s\nkey up space\nwait 0.65s\n";
+    script += "wait 3s\ndump\npad a\nwait 1s\n";       // the results, the ring on next: level 2
+    Outcome r = game(script, {"--no-render", "--seed", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(script.find("tap"), std::string::npos);
+    EXPECT_EQ(script.find("touch"), std::string::npos);
+    std::vector<std::string> t = trace();
+    auto scene = [](const char* name) { return "\"class\":\"" + std::string(name) + "\",\"transition\""; };
+    int home = find(t, {"\"type\":\"scene\"", scene("HomeLayer")});
+    int levels = find(t, {"\"type\":\"scene\"", scene("LevelMenu")}, home);
+    int level1 = find(t, {"\"type\":\"scene\"", scene("GameLayer")}, levels);
+    int paused = find(t, {"\"type\":\"director\"", "\"op\":\"pause\""}, level1);
+    int resumed = find(t, {"\"type\":\"director\"", "\"op\":\"resume\""}, paused);
+    int cleared = find(t, {"\"key\":\"LevelsCleared\"", "\"value\":1"}, resumed);
+    int results = find(t, {"\"type\":\"scene\"", scene("GameOver")}, cleared);
+    int level2 = find(t, {"\"type\":\"scene\"", scene("GameLayer")}, results);
+    ASSERT_GE(level2, 0) << joined(t);
+    EXPECT_GT(find(t, {"\"method\":\"Analytics\"", "\"text\":\"2\""}, results), results) << "next, to level 2";
+
+    // Each dump: the focus ring on the screen's first item, or the level's own picture.
+    std::vector<std::string> dumps;
+    for (const std::string& line : t)
+        if (line.find("\"type\":\"dump\"") != std::string::npos) dumps.push_back(line);
+    ASSERT_EQ(dumps.size(), 6u);
+    auto ringOn = [](const std::string& dump, const std::string& image) {
+        return ringedItem(json::parse(dump)["tree"]) == image;
+    };
+    EXPECT_TRUE(ringOn(dumps[0], "Menu/play.png")) << dumps[0];
+    EXPECT_TRUE(ringOn(dumps[1], "Menu/level.png")) << dumps[1];
+    EXPECT_NE(dumps[2].find("story.jpg"), std::string::npos);
+    EXPECT_NE(dumps[3].find("tut.jpg"), std::string::npos);
+    EXPECT_TRUE(ringOn(dumps[4], "Menu/playhud.png")) << dumps[4];
+    EXPECT_TRUE(ringOn(dumps[5], "Menu/playhud.png")) << dumps[5];
+    EXPECT_NE(dumps[5].find("\"class\":\"GameOver\""), std::string::npos);
 }
 
 TEST_F(RunGame, BackgroundForegroundAndANewSurface) {
