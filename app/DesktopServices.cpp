@@ -1,7 +1,7 @@
 #include "app/DesktopServices.h"
 
 #include "Classes/HomeLayer.h"
-#include "app/MessageText.h"
+#include "engine/base/OneLine.h"
 #include "bridge/ServiceFallback.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -41,7 +41,7 @@ int answer(const std::string& method, const std::string& text, const Pages& page
     else return kNothing;
     std::string error;
     if (open(url, error)) return kOpened;
-    zv::Log::warning("cannot open the page " + quoted(url) + ": " + error);
+    zv::Log::warning("cannot open the page " + zv::quotedLine(url) + ": " + error);
     return kNothing;
 }
 

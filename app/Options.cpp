@@ -4,7 +4,7 @@
 #include <map>
 
 #include "Classes/LevelManager.h"
-#include "app/MessageText.h"
+#include "engine/base/OneLine.h"
 #include "app/NumberText.h"
 #include "app/WindowState.h"
 #include "engine/platform/desktop/GLSurface.h"
@@ -119,7 +119,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         }
         if (auto f = flags.find(arg); f != flags.end()) {
             if (inlineValue) {
-                error = printable(arg) + " takes no value";
+                error = zv::oneLine(arg) + " takes no value";
                 return false;
             }
             *f->second = true;
@@ -127,7 +127,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         }
         auto v = valued.find(arg);
         if (v == valued.end()) {
-            error = "unknown option " + printable(argv[i]) + " (see --help)";
+            error = "unknown option " + zv::oneLine(argv[i]) + " (see --help)";
             return false;
         }
         if (!inlineValue) {
@@ -138,7 +138,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             value = argv[++i];
         }
         if (!v->second.second(value)) {
-            error = arg + ": " + quoted(value) + " is not " + v->second.first;
+            error = arg + ": " + zv::quotedLine(value) + " is not " + v->second.first;
             return false;
         }
     }

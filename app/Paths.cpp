@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "engine/base/Log.h"
+#include "engine/base/OneLine.h"
 
 namespace paths {
 
@@ -33,8 +34,8 @@ std::string xdgDirectory(const char* variable, const char* homeRelative) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/') return withoutTrailingSlashes(value);
     if (value && *value)
-        zv::Log::warnOnce(std::string("xdg:") + variable, std::string(variable) + "=\"" + value +
-                                                              "\" is not an absolute path; it is ignored");
+        zv::Log::warnOnce(std::string("xdg:") + variable, std::string(variable) + "=" + zv::quotedLine(value) +
+                                                              " is not an absolute path; it is ignored");
     std::string home = homeDirectory();
     if (home.empty()) return "";
     return withoutTrailingSlashes(home) + "/" + homeRelative;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/MessageText.h"
+#include "engine/base/OneLine.h"
 #include "app/NumberText.h"
 #include "engine/base/Trace.h"
 #include "engine/platform/desktop/GLSurface.h"
@@ -68,7 +68,7 @@ struct Line {
     bool point(size_t at, float& x, float& y) {
         double a = 0, b = 0;
         if (!readNumber(words[at], a) || !readNumber(words[at + 1], b))
-            return refuse(quoted(words[at] + " " + words[at + 1]) + " is not a position X Y in window points");
+            return refuse(zv::quotedLine(words[at] + " " + words[at + 1]) + " is not a position X Y in window points");
         x = float(a);
         y = float(b);
         return true;
@@ -81,14 +81,14 @@ bool parseWait(Line& l, ScriptCommand& c) {
     if (arg.back() == 's') {
         double s = 0;
         if (!readNumber(arg.substr(0, arg.size() - 1), s) || s < 0)
-            return l.refuse(quoted(arg) + " is not a number of seconds, e.g. 1.5s");
+            return l.refuse(zv::quotedLine(arg) + " is not a number of seconds, e.g. 1.5s");
         c.kind = Kind::WaitSeconds;
         c.seconds = s;
         return true;
     }
     long n = 0;
     if (!readWholeNumber(arg, n) || n < 0)
-        return l.refuse(quoted(arg) + " is not a whole number of frames (or seconds, e.g. 2s)");
+        return l.refuse(zv::quotedLine(arg) + " is not a whole number of frames (or seconds, e.g. 2s)");
     c.kind = Kind::WaitFrames;
     c.frames = static_cast<unsigned long>(n);
     return true;
@@ -100,10 +100,10 @@ bool parseTouch(Line& l, ScriptCommand& c) {
     if (phase == "down") c.kind = Kind::TouchDown;
     else if (phase == "up") c.kind = Kind::TouchUp;
     else if (phase == "cancel") c.kind = Kind::TouchCancel;
-    else return l.refuse(quoted(phase) + " is not down, up or cancel");
+    else return l.refuse(zv::quotedLine(phase) + " is not down, up or cancel");
     long id = 0;
     if (!readWholeNumber(l.words[2], id) || id < 0 || id > kMaxTouchId)
-        return l.refuse(quoted(l.words[2]) + " is not a touch id (a whole number, 0 or more)");
+        return l.refuse(zv::quotedLine(l.words[2]) + " is not a touch id (a whole number, 0 or more)");
     c.id = int(id);
     return l.point(3, c.x, c.y);
 }
@@ -121,7 +121,7 @@ bool parseSurface(Line& l, ScriptCommand& c) {
     long w = 0, h = 0;
     if (!readWholeNumber(l.words[1], w) || !readWholeNumber(l.words[2], h) || w < 1 || h < 1 || w > kMaxSide ||
         h > kMaxSide)
-        return l.refuse(quoted(l.words[1] + " " + l.words[2]) + " is not a surface size W H in pixels");
+        return l.refuse(zv::quotedLine(l.words[1] + " " + l.words[2]) + " is not a surface size W H in pixels");
     c.kind = Kind::Surface;
     c.width = int(w);
     c.height = int(h);
@@ -144,13 +144,13 @@ bool parseKey(Line& l, ScriptCommand& c) {
         const std::string& phase = l.words[1];
         if (phase == "down") c.kind = Kind::KeyDown;
         else if (phase == "up") c.kind = Kind::KeyUp;
-        else return l.refuse(quoted(phase) + " is not down or up");
+        else return l.refuse(zv::quotedLine(phase) + " is not down or up");
     } else {
         c.kind = Kind::KeyTap;
     }
     const std::string& name = l.words.back();
     c.code = zv::input_names::keyCode(name);
-    if (c.code < 0) return l.refuse("no key " + quoted(name) + " (known: " + zv::input_names::keyList() + ")");
+    if (c.code < 0) return l.refuse("no key " + zv::quotedLine(name) + " (known: " + zv::input_names::keyList() + ")");
     return true;
 }
 
@@ -168,13 +168,13 @@ bool parsePad(Line& l, ScriptCommand& c) {
         c.kind = Kind::PadAxis;
         c.code = zv::input_names::padAxis(l.words[2]);
         if (c.code < 0)
-            return l.refuse("no pad axis " + quoted(l.words[2]) + " (known: " + zv::input_names::padAxisList() + ")");
+            return l.refuse("no pad axis " + zv::quotedLine(l.words[2]) + " (known: " + zv::input_names::padAxisList() + ")");
         // A trigger rests at 0; only a stick goes both ways.
         const bool trigger = c.code == zv::input_names::padAxis("righttrigger");
         const double low = trigger ? 0 : -1;
         double v = 0;
         if (!readNumber(l.words[3], v) || v < low || v > 1)
-            return l.refuse(quoted(l.words[3]) + " is not an axis value from " + (trigger ? "0" : "-1") + " to 1");
+            return l.refuse(zv::quotedLine(l.words[3]) + " is not an axis value from " + (trigger ? "0" : "-1") + " to 1");
         c.value = float(v);
         return true;
     }
@@ -188,7 +188,7 @@ bool parsePad(Line& l, ScriptCommand& c) {
     const std::string& name = l.words.back();
     c.code = zv::input_names::padButton(name);
     if (c.code < 0)
-        return l.refuse("no pad button " + quoted(name) + " (known: " + zv::input_names::padButtonList() + ")");
+        return l.refuse("no pad button " + zv::quotedLine(name) + " (known: " + zv::input_names::padButtonList() + ")");
     return true;
 }
 
@@ -231,7 +231,7 @@ bool parseLine(const std::string& text, ScriptCommand& c, std::string& why) {
         why = line.why;
         return false;
     }
-    why = "unknown command " + quoted(verb) + " (known: ";
+    why = "unknown command " + zv::quotedLine(verb) + " (known: ";
     for (const Verb& v : kVerbs) why += std::string(&v == kVerbs ? "" : ", ") + v.name;
     why += ")";
     return false;
@@ -306,11 +306,11 @@ bool checkScreenshotPaths(const Script& script, std::string& error) {
         if (slash + 1 == c.path.size()) why = "the file name is missing";
         else if (::stat(c.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) why = "it is a directory";
         else if (::stat(c.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) why = "it is not a regular file";
-        else if (::stat(directory.c_str(), &st) != 0) why = "the directory " + quoted(directory) + ": " + std::strerror(errno);
-        else if (!S_ISDIR(st.st_mode)) why = quoted(directory) + " is not a directory";
-        else if (::access(directory.c_str(), W_OK) != 0) why = "the directory " + quoted(directory) + ": " + std::strerror(errno);
+        else if (::stat(directory.c_str(), &st) != 0) why = "the directory " + zv::quotedLine(directory) + ": " + std::strerror(errno);
+        else if (!S_ISDIR(st.st_mode)) why = zv::quotedLine(directory) + " is not a directory";
+        else if (::access(directory.c_str(), W_OK) != 0) why = "the directory " + zv::quotedLine(directory) + ": " + std::strerror(errno);
         if (why.empty()) continue;
-        error = script.file + ":" + std::to_string(c.line) + ": screenshot " + quoted(c.path) + " cannot be written: " + why;
+        error = script.file + ":" + std::to_string(c.line) + ": screenshot " + zv::quotedLine(c.path) + " cannot be written: " + why;
         return false;
     }
     return true;

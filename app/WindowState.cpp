@@ -14,6 +14,7 @@
 
 #include "app/NumberText.h"
 #include "app/Paths.h"
+#include "engine/base/OneLine.h"
 
 namespace window_state {
 
@@ -69,18 +70,18 @@ bool parse(const std::string& text, const std::string& fileName, Placement& out,
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) {
-            error = where + "\"" + line + "\" is not key=value";
+            error = where + zv::quotedLine(line) + " is not key=value";
             return false;
         }
         std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
         auto range = ranges.find(key);
         if (range == ranges.end()) {
-            error = where + "unknown key \"" + key + "\" (known: x, y, width, height, fullscreen)";
+            error = where + "unknown key " + zv::quotedLine(key) + " (known: x, y, width, height, fullscreen)";
             return false;
         }
         int v = 0;
         if (!toInt(value, range->second.first, range->second.second, v)) {
-            error = where + key + " \"" + value + "\" is not a whole number in " +
+            error = where + key + " " + zv::quotedLine(value) + " is not a whole number in " +
                     std::to_string(range->second.first) + ".." + std::to_string(range->second.second);
             return false;
         }

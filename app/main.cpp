@@ -22,6 +22,7 @@
 #include "app/TraceWriter.h"
 #include "app/WindowState.h"
 #include "engine/base/Log.h"
+#include "engine/base/OneLine.h"
 #include "engine/director/Director.h"
 #include "engine/render/GLState.h"
 #include "engine/render/TextureCache.h"
@@ -45,7 +46,8 @@ constexpr int kExitCannotStart = 1;
 constexpr int kExitUsage = 2;
 
 int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "zoomvale: %s\n", message.c_str());
+    // Outside text in the message stays on its one line, with no terminal escape.
+    std::fprintf(stderr, "zoomvale: %s\n", zv::oneLine(message, message.size()).c_str());
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/base/EngineConfig.h"
+#include "engine/base/OneLine.h"
 
 namespace zv {
 
@@ -20,7 +21,8 @@ LogLevel levelFromEnvironment() {
                   {"error", LogLevel::Error}, {"silent", LogLevel::Silent}};
     for (const auto& l : levels)
         if (std::strcmp(name, l.name) == 0) return l.level;
-    std::fprintf(stderr, "zoomvale warning: ZOOMVALE_LOG=%s is not one of debug, info, warning, error, silent\n", name);
+    std::fprintf(stderr, "zoomvale warning: ZOOMVALE_LOG=%s is not one of debug, info, warning, error, silent\n",
+                 quotedLine(name).c_str());
     return kDefaultLogLevel;
 }
 
@@ -28,7 +30,8 @@ LogLevel gLevel = levelFromEnvironment();
 
 void write(LogLevel level, const char* tag, const std::string& message) {
     if (level < gLevel) return;
-    std::fprintf(stderr, "zoomvale %s: %s\n", tag, message.c_str());
+    // Whatever outside text a message quotes, it stays one line and no terminal escape gets through.
+    std::fprintf(stderr, "zoomvale %s: %s\n", tag, oneLine(message, message.size()).c_str());
 }
 }  // namespace
 

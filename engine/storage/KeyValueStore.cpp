@@ -12,7 +12,7 @@
 #include "engine/base/StopRequest.h"
 #include "engine/base/Trace.h"
 #include "engine/storage/DirectoryLock.h"
-#include "engine/storage/OneLine.h"
+#include "engine/base/OneLine.h"
 #include "engine/storage/PendingFile.h"
 #include "engine/storage/StoreFiles.h"
 #include "engine/storage/StoreReplace.h"
@@ -227,7 +227,7 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
         return closed(existed ? Connect::Damaged : Connect::Failed);
     };
     auto fail = [&](const char* step) {
-        std::string reason = std::string(step) + ": " + oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        std::string reason = std::string(step) + ": " + oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), 160);
         if (existed && isCorruption(rc)) return damaged(reason);
         why = reason;
         return closed(Connect::Failed);
@@ -267,7 +267,7 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
     // a few dozen rows, so the full check costs nothing.
     std::string check;
     if ((rc = run(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail("cannot check it");
-    if (check != "ok") return damaged("it is damaged (" + oneLine(check) + ")");
+    if (check != "ok") return damaged("it is damaged (" + oneLine(check, 160) + ")");
     switch (checkStoreShape(db, why)) {
         case ShapeCheck::Own: break;
         case ShapeCheck::Absent:
@@ -522,7 +522,7 @@ bool KeyValueStore::commit(int waitMs) {
     }
     if (rc == SQLITE_OK) return true;
     warnFailure((rc & 0xff) == SQLITE_BUSY ? "another program holds the file locked"
-                                           : "cannot write it (" + oneLine(sqlite3_errmsg(db_)) + ")");
+                                           : "cannot write it (" + oneLine(sqlite3_errmsg(db_), 160) + ")");
     return false;
 }
 

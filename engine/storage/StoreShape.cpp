@@ -6,7 +6,7 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/storage/OneLine.h"
+#include "engine/base/OneLine.h"
 
 namespace zv {
 

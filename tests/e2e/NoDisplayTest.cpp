@@ -2,6 +2,7 @@
 // how to run headless, exit status 1, at once (before any sound or progress).
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ TEST(NoDisplay, TheGameSaysSoInOneLineAndExitsAtOnce) {
     const Case cases[] = {
         {"", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {":9873", "DISPLAY=:9873 does not answer"},  // no X server has that number here
+        {":9873\n\x1b[2J", "DISPLAY=:9873\\x0A\\x1B[2J does not answer"},  // its own line break and escape shown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
@@ -32,6 +34,31 @@ TEST(NoDisplay, TheGameSaysSoInOneLineAndExitsAtOnce) {
         EXPECT_NE(o.err.find("--headless"), std::string::npos) << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/zoomvale.sqlite")) << "nothing launched";
+    }
+}
+
+// Outside text that the game quotes in a warning keeps to that warning's
+// one line: no line break or terminal escape of it reaches the output.
+TEST(OutsideText, EveryWarningQuotingItStaysOneLine) {
+    e2e::TempDir dir;
+    const std::string nasty = "x\n\x1b[31mred\x1b]0;title\x07";
+    struct Case {
+        const char* variable;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", "XDG_DATA_HOME=\"x\\x0A\\x1B[31mred\\x1B]0;title\\x07\" is not an absolute path"},
+        {"ZOOMVALE_LOG", "ZOOMVALE_LOG=\"x\\x0A\\x1B[31mred\\x1B]0;title\\x07\" is not one of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        std::vector<std::string> env = process::environment({{c.variable, nasty}, {"HOME", dir.path()}});
+        process::Outcome o = process::run({ZV_GAME_EXE, "--headless", "--frames", "2"}, env, dir.path() + "/game", 60);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.err.find(c.shown), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << o.err;
+        for (size_t at = 0; at < o.err.size(); at = o.err.find('\n', at) + 1)
+            EXPECT_EQ(o.err.compare(at, 8, "zoomvale"), 0) << "a line of its own: " << o.err.substr(at, 40);
     }
 }
 

@@ -99,15 +99,18 @@ TEST_F(WindowStateFile, AWindowOutsideTheRememberedRangeIsSavedInsideIt) {
 
 TEST_F(WindowStateFile, DamagedFilesFallBackToTheDefaultWithOneLineNamingTheProblem) {
     struct Case {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     };
+    const std::string seven(60, '7'), kay(60, 'k');
     const Case cases[] = {
         {"width=1024\nheight=768\nx=10\ny=10\nfullscreen=0\n", ""},
         {"# comment\n\n  width = 1024 \nheight=768\n", ""},
         {"width=1024\nheight\n", "window.ini:2: \"height\" is not key=value"},
         {"width=1024\nheight=768\ncolour=red\n", "window.ini:3: unknown key \"colour\""},
         {"width=1024x\nheight=768\n", "window.ini:1: width \"1024x\" is not a whole number in 160..16384"},
+        {"width=" + seven + "77\nheight=768\n", "window.ini:1: width \"" + seven + "\"... (62 bytes) is not a whole"},
+        {kay + "k=1\nheight=768\n", "window.ini:1: unknown key \"" + kay + "\"... (61 bytes) (known:"},
         {"width=99999999999999999999\nheight=768\n", "window.ini:1: width"},
         {"width=20\nheight=768\n", "window.ini:1: width \"20\""},
         {"width=1024\nheight=768\nfullscreen=2\n", "window.ini:3: fullscreen \"2\""},
@@ -122,7 +125,7 @@ TEST_F(WindowStateFile, DamagedFilesFallBackToTheDefaultWithOneLineNamingTheProb
         write("window.ini", c.text);
         std::string warning;
         Placement p = window_state::load(dir + "/window.ini", kOneDisplay, warning);
-        if (!*c.message) {
+        if (c.message.empty()) {
             EXPECT_EQ(warning, "");
             EXPECT_EQ(p.width, 1024);
             continue;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/base/OneLine.h"
 #include "engine/platform/desktop/WindowManagerProbe.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLState.h"
@@ -57,9 +58,9 @@ bool GLSurface::startVideo(bool headless, std::string* error) {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (!error) return false;
-        if (headless || isSet("SDL_VIDEODRIVER")) *error = std::string("cannot start SDL video: ") + SDL_GetError();
-        else if (isSet("DISPLAY")) *error = noDisplay(std::string("DISPLAY=") + std::getenv("DISPLAY") + " does not answer");
-        else *error = noDisplay(std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY") + " does not answer");
+        if (headless || isSet("SDL_VIDEODRIVER")) *error = "cannot start SDL video: " + oneLine(SDL_GetError(), 160);
+        else if (isSet("DISPLAY")) *error = noDisplay("DISPLAY=" + oneLine(std::getenv("DISPLAY")) + " does not answer");
+        else *error = noDisplay("WAYLAND_DISPLAY=" + oneLine(std::getenv("WAYLAND_DISPLAY")) + " does not answer");
         return false;
     }
     return true;

@@ -531,7 +531,7 @@ TEST_F(KeyValueStoreTest, TheDamagedFilesOwnBytesInAWarningAreEscaped) {
     store.open(dir_.string());
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lineCount(log), 1u) << log;
-    EXPECT_NE(log.find("\\x8cqlite_autoindex_kv_1"), std::string::npos) << log;
+    EXPECT_NE(log.find("\\x8Cqlite_autoindex_kv_1"), std::string::npos) << log;
     for (char c : log.substr(0, log.size() - 1)) {
         EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(static_cast<unsigned char>(c)) << " in " << log;
     }
@@ -909,7 +909,7 @@ TEST_F(KeyValueStoreTest, AFileHoldingWhatTheGameDidNotMakeIsKeptAsForeignAndNev
                             "INSERT INTO kv VALUES('Launched', 7);"
                             "CREATE TRIGGER \"two\nlines\" AFTER INSERT ON kv BEGIN SELECT 1; END;");
          },
-         "did not make (the value column defaults to \"0\"; it has a trigger \"two\\x0alines\")"},
+         "did not make (the value column defaults to \"0\"; it has a trigger \"two\\x0Alines\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,12 +1,12 @@
-#include "app/MessageText.h"
+#include "engine/base/OneLine.h"
 
 #include <cstdio>
 
 #include "engine/base/Utf8.h"
 
-namespace {
+namespace zv {
 
-constexpr size_t kMaxShownChars = 60;
+namespace {
 
 std::string hexByte(unsigned char byte) {
     char buf[8];
@@ -28,13 +28,13 @@ struct Shown {
     std::string rest;
 };
 
-Shown shorten(const std::string& text, bool escapeQuotes) {
+Shown shorten(const std::string& text, size_t maxChars, bool escapeQuotes) {
     Shown shown;
     size_t count = 0;
     size_t at = 0;
-    for (; at < text.size() && count < kMaxShownChars; ++count) {
+    for (; at < text.size() && count < maxChars; ++count) {
         char32_t c = 0;
-        size_t length = zv::decodeUtf8(text, at, c);
+        size_t length = decodeUtf8(text, at, c);
         if (length == 0) {
             shown.text += hexByte(static_cast<unsigned char>(text[at]));
             at += 1;
@@ -58,12 +58,14 @@ Shown shorten(const std::string& text, bool escapeQuotes) {
 
 }  // namespace
 
-std::string printable(const std::string& text) {
-    Shown shown = shorten(text, false);
+std::string oneLine(const std::string& text, size_t maxChars) {
+    Shown shown = shorten(text, maxChars, false);
     return shown.text + shown.rest;
 }
 
-std::string quoted(const std::string& text) {
-    Shown shown = shorten(text, true);
+std::string quotedLine(const std::string& text, size_t maxChars) {
+    Shown shown = shorten(text, maxChars, true);
     return "\"" + shown.text + "\"" + shown.rest;
 }
+
+}  // namespace zv
