@@ -274,8 +274,9 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
             if ((rc = run(db, kStoreTableSql)) != SQLITE_OK) return fail("cannot create its table");
             break;
         case ShapeCheck::Foreign:
-            // Its rows as SQLite reads them (a table without rowids included).
-            salvaged = loaded.empty() ? salvageRows(db) : loaded;
+            // Its rows as SQLite reads them (a table without rowids included),
+            // else as its pages hold them (a column's name damaged).
+            salvaged = loaded.empty() ? salvageFile(db, path_) : loaded;
             return closed(Connect::Foreign);
         case ShapeCheck::Unreadable: return closed(Connect::Failed);
     }

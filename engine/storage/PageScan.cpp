@@ -13,6 +13,14 @@ namespace {
 /// A store's file is a few pages; a larger one is read this far.
 constexpr size_t kMaxScannedBytes = size_t(64) << 20;
 constexpr size_t kMinPageSize = 512, kMaxPageSize = 65536;
+/// Page 1 starts with the file's header; its b-tree page header follows.
+constexpr size_t kFileHeaderSize = 100;
+/// The b-tree page types: index interior, table interior, index leaf, table leaf.
+constexpr unsigned char kIndexInterior = 0x02, kTableInterior = 0x05, kIndexLeaf = 0x0a, kTableLeaf = 0x0d;
+
+bool isPageType(unsigned char type) {
+    return type == kIndexInterior || type == kTableInterior || type == kIndexLeaf || type == kTableLeaf;
+}
 
 /// SQLite's variable-length integer: up to nine bytes, seven bits each
 /// (eight in the ninth), most significant first.
@@ -109,12 +117,22 @@ size_t pageSizeFromHeader(const std::string& bytes) {
     return size;
 }
 
+/// How many of the pages `pageSize` would cut start with a b-tree page's type byte.
+size_t pagesWithType(const std::string& bytes, size_t pageSize) {
+    size_t count = 0;
+    for (size_t at = 0; at < bytes.size(); at += pageSize) {
+        const size_t header = at == 0 ? kFileHeaderSize : at;
+        count += header < bytes.size() && isPageType(static_cast<unsigned char>(bytes[header]));
+    }
+    return count;
+}
+
 std::map<std::string, int> scanWithPageSize(const std::string& bytes, size_t pageSize) {
     std::map<std::string, int> out;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     for (size_t at = 0; at < bytes.size(); at += pageSize) {
         const size_t size = std::min(pageSize, bytes.size() - at);
-        for (const ScannedRow& row : rowsOnPage(data + at, size)) {
+        for (const ScannedRow& row : rowsOnPage(data + at, size, at == 0 ? kFileHeaderSize : 0)) {
             const int value = row.value > INT_MAX ? INT_MAX : row.value < INT_MIN ? INT_MIN : static_cast<int>(row.value);
             auto found = out.find(row.key);
             if (found == out.end() || found->second < value) out[row.key] = value;
@@ -125,8 +143,10 @@ std::map<std::string, int> scanWithPageSize(const std::string& bytes, size_t pag
 
 }  // namespace
 
-std::vector<ScannedRow> rowsOnPage(const unsigned char* page, size_t size) {
+std::vector<ScannedRow> rowsOnPage(const unsigned char* page, size_t size, size_t headerOffset) {
     std::vector<ScannedRow> rows;
+    const unsigned char type = headerOffset < size ? page[headerOffset] : 0;
+    if (isPageType(type) && type != kTableLeaf) return rows;  // index and interior pages hold no values
     size_t indexCells = 0;
     const unsigned char* end = page + size;
     for (size_t at = 0; at < size; ++at) {
@@ -137,7 +157,8 @@ std::vector<ScannedRow> rowsOnPage(const unsigned char* page, size_t size) {
         }
         indexCells += readIndexCell(page + at, end);
     }
-    if (indexCells > rows.size()) rows.clear();
+    // A damaged type byte: an index page reads mostly as index cells.
+    if (type != kTableLeaf && indexCells > rows.size()) rows.clear();
     return rows;
 }
 
@@ -145,12 +166,20 @@ size_t headerPageSize(const std::string& bytes) { return pageSizeFromHeader(byte
 
 std::map<std::string, int> scanStoreBytes(const std::string& bytes) {
     if (size_t pageSize = pageSizeFromHeader(bytes)) return scanWithPageSize(bytes, pageSize);
-    std::map<std::string, int> best;
+    // The header's size is damaged: the real one cuts pages that each start
+    // with a type byte, and a smaller one cuts some in their middle. (A larger
+    // one cuts at page starts too, but lumps pages of several kinds together.)
+    size_t best = 4096;
+    double bestShare = -1;
     for (size_t pageSize = kMinPageSize; pageSize <= kMaxPageSize; pageSize *= 2) {
-        std::map<std::string, int> found = scanWithPageSize(bytes, pageSize);
-        if (found.size() >= best.size()) best = std::move(found);
+        const size_t pages = (bytes.size() + pageSize - 1) / pageSize;
+        const double share = pages ? double(pagesWithType(bytes, pageSize)) / double(pages) : 0;
+        if (share > bestShare) {
+            bestShare = share;
+            best = pageSize;
+        }
     }
-    return best;
+    return scanWithPageSize(bytes, best);
 }
 
 std::map<std::string, int> scanStoreFile(const std::string& path) {

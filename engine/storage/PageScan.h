@@ -26,17 +26,19 @@ struct ScannedRow {
     size_t offset = 0;
 };
 
-/// The rows one page still holds. An index page holds the same keys, each
-/// with a rowid after it; a page where more cells read as index cells than as
-/// table cells is taken for one and gives nothing.
-std::vector<ScannedRow> rowsOnPage(const unsigned char* page, size_t size);
+/// The rows one page still holds; its b-tree page header starts at
+/// `headerOffset` (100 on the first page). An index page holds the same keys,
+/// each with a rowid where a value would be: a page whose type byte says index
+/// or interior gives nothing, and so does one whose type byte is damaged
+/// where more cells read as index cells than as table cells.
+std::vector<ScannedRow> rowsOnPage(const unsigned char* page, size_t size, size_t headerOffset);
 
 /// The page size the file's header gives, or 0 when it is not a valid one.
 size_t headerPageSize(const std::string& bytes);
 
 /// Every row the pages of `bytes` hold, the largest value of a key winning,
 /// values outside the int range read as the nearer bound. The page size is
-/// the header's, or when that is damaged the one that finds the most rows.
+/// the header's, or when that is damaged the one whose pages start with type bytes.
 std::map<std::string, int> scanStoreBytes(const std::string& bytes);
 /// As `scanStoreBytes`, on the file at `path` (nothing when it cannot be read).
 std::map<std::string, int> scanStoreFile(const std::string& path);
