@@ -10,6 +10,7 @@
 #include "Classes/HillLine.h"
 #include "Classes/LevelManager.h"
 #include "Classes/PhysicsDebugDraw.h"
+#include "Classes/StripTriangles.h"
 #include "Classes/WorldPhysics.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"
@@ -542,6 +543,23 @@ void terrain::visibleStripRange(const AffineTransform& nodeToWorld, int* first, 
     *count = 4 * (end - begin);
 }
 
+bool terrain::occluderBands(const Renderer& renderer, const AffineTransform& parentToWorld,
+                            zv::OccluderBands* out) const {
+    Texture2D* texture = hillSprite ? hillSprite->getTexture() : nullptr;
+    // Only a strip that draw() lays down opaque hides what is under it.
+    if (getShaderProgram().empty() || !texture || !texture->isOpaque()) return false;
+    AffineTransform nodeToWorld = parentToWorld * nodeToParentTransform();
+    int first = 0, count = 0;
+    visibleStripRange(nodeToWorld, &first, &count);
+    if (count < 4) return false;
+    // Each column's top left corner, then the last one's top right.
+    int n = 0;
+    for (int v = first; v < first + count; v += 4) hillLine[n++] = nodeToWorld.apply(stripVertices[v + 2]);
+    hillLine[n++] = nodeToWorld.apply(stripVertices[first + count - 1]);
+    float bottom = nodeToWorld.apply(Vec2(stripVertices[first].x, 0)).y;
+    return renderer.bandsBelow(&hillLine[0].x, n, bottom, out);
+}
+
 void terrain::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (getShaderProgram().empty()) {
         // The engine has no message box; the log carries the same text.
@@ -553,9 +571,13 @@ void terrain::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     Texture2D* texture = hillSprite ? hillSprite->getTexture() : nullptr;
     int first = 0, count = 0;
     visibleStripRange(nodeToWorld, &first, &count);
-    if (texture && count > 0)
-        renderer.drawVertexArrays(getShaderProgram(), nodeToWorld, GL_TRIANGLE_STRIP, &stripVertices[first].x,
-                                  &stripTexCoords[first].x, count, texture, Color4F{1, 1, 1, 1});
+    if (texture && count > 0) {
+        // Each pixel of the ground once: the strip itself would shade it twice.
+        int shown = ground::stripToTriangles(&stripVertices[first], &stripTexCoords[first], count, shownVertices,
+                                             shownTexCoords);
+        renderer.drawVertexArrays(getShaderProgram(), nodeToWorld, GL_TRIANGLES, &shownVertices[0].x,
+                                  &shownTexCoords[0].x, shown, texture, Color4F{1, 1, 1, 1});
+    }
     if (debugDraw && world) {
         world->DebugDraw();
         debugDraw->render(renderer, nodeToWorld);

@@ -84,6 +84,13 @@ public:
     SpriteList* getCoins() { return &coins; }
 
     void draw(zv::Renderer& renderer, const zv::AffineTransform& nodeToWorld) override;
+    /// The strip vertices that can reach the window under `nodeToWorld`:
+    /// whole columns of four, `*first` and `*count` (what draw() draws).
+    void visibleStripRange(const zv::AffineTransform& nodeToWorld, int* first, int* count) const;
+    /// The strip is opaque from the hill line down: the sky and the distant
+    /// hills drawn before it are cut to above it.
+    bool occluderBands(const zv::Renderer& renderer, const zv::AffineTransform& parentToWorld,
+                       zv::OccluderBands* out) const override;
     const char* className() const override { return "terrain"; }
 
     // Process-wide state, shared by every terrain and kept across levels ------
@@ -108,6 +115,11 @@ public:
     int stripVertexCount = 0;
     zv::Vec2 stripVertices[kMaxStripVertices];
     zv::Vec2 stripTexCoords[kMaxStripVertices];
+    /// The visible part of the strip as the triangles that show (StripTriangles.h), made each frame.
+    zv::Vec2 shownVertices[kMaxStripVertices / 4 * 6];
+    zv::Vec2 shownTexCoords[kMaxStripVertices / 4 * 6];
+    /// The hill line of the visible columns in world points, made each frame.
+    mutable zv::Vec2 hillLine[kMaxStripVertices / 4 + 1];
     int edgeVertexCount = 0;
     zv::Vec2 edgeVertices[kMaxEdgeVertices];
     b2World* world = nullptr;
@@ -158,7 +170,4 @@ private:
     /// the strip, and a coin at every second piece when `withCoins`; false
     /// when the arrays filled up on the way.
     bool appendSpan(const HillSpan& span, bool withCoins);
-    /// The strip vertices that can reach the window under `nodeToWorld`:
-    /// whole columns of four, `*first` and `*count`.
-    void visibleStripRange(const zv::AffineTransform& nodeToWorld, int* first, int* count) const;
 };

@@ -118,9 +118,12 @@ def figures():
                            (f"BM_FullFrameHeadless/{level}", "draw_calls"), "", "its texture/program/blend runs",
                            (f"BM_FullFrameHeadless/{level}", "fewest_draw_calls"), ratio_target=1.0))
     for level, kind in LEVEL_KINDS:
-        rows.append(Figure(f"overdraw a gameplay frame, level {level} ({kind})",
-                           (f"BM_FullFrameHeadless/{level}", "overdraw"), "screens", "of it blended",
-                           (f"BM_FullFrameHeadless/{level}", "blended_overdraw"), ratio=False))
+        rows.append(Figure(f"overdraw a gameplay frame, level {level} ({kind}), mean of 10 s of play",
+                           (f"BM_GameplayOverdraw/{level}", "overdraw"), "screens", "of it blended",
+                           (f"BM_GameplayOverdraw/{level}", "blended_overdraw"), target=("<=", 1.5), ratio=False))
+        rows.append(Figure(f"  of it blended, level {level} ({kind})", (f"BM_GameplayOverdraw/{level}", "blended_overdraw"),
+                           "screens", "the worst frame's overdraw", (f"BM_GameplayOverdraw/{level}", "max_overdraw"),
+                           target=("<=", 0.6), ratio=False))
     for level, kind in LEVEL_KINDS:
         rows.append(Figure(f"game update alone, level {level} ({kind})", (f"BM_GameLayerUpdate/{level}", "cpu"), "us",
                            "full frame's CPU", (f"BM_FullFrameHeadless/{level}", "cpu")))

@@ -265,13 +265,41 @@ void BM_FullFrameHeadless(benchmark::State& state) {
     state.counters["draw_calls"] = drawing.renderer.drawCallsLastFrame();
     state.counters["fewest_draw_calls"] = drawing.renderer.fewestDrawCallsLastFrame();
     state.counters["quads"] = drawing.renderer.quadsLastFrame();
-    FrameCapture capture;
-    captureFrame(drawing.renderer, capture);
-    state.counters["overdraw"] = capture.overdraw();
-    state.counters["blended_overdraw"] = capture.blendedOverdraw();
     endFrameBenchmark();
 }
 BENCHMARK(BM_FullFrameHeadless)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
+
+// The pixels a gameplay frame draws, in screens (1.0: every pixel of the
+// window once), and the part of them drawn with blending: the mean over
+// ten seconds of play from the car's start, the hills drawn from a fixed
+// seed, so the figure is the same in every run. max_overdraw is the worst
+// frame of those.
+void BM_GameplayOverdraw(benchmark::State& state) {
+    HeadlessDrawing drawing;
+    if (!drawing.open(state)) return;
+    const int level = static_cast<int>(state.range(0));
+    constexpr int kFrames = 600;
+    double sum = 0, blended = 0, worst = 0;
+    for (auto _ : state) {
+        srand48(29);
+        GameLayer* layer = startRunning(level);
+        sum = blended = worst = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            if (!runningLayer() || layer->levelOver()) break;
+            drive(layer);
+            FrameCapture capture;
+            captureFrame(drawing.renderer, capture);
+            sum += capture.overdraw();
+            blended += capture.blendedOverdraw();
+            worst = std::max(worst, capture.overdraw());
+        }
+    }
+    state.counters["overdraw"] = sum / kFrames;
+    state.counters["blended_overdraw"] = blended / kFrames;
+    state.counters["max_overdraw"] = worst;
+    endFrameBenchmark();
+}
+BENCHMARK(BM_GameplayOverdraw)->Apply(levelKinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor of a gameplay frame's drawing: the same frame's draw calls,
 // captured once, drawn again from one pre-built buffer each with the same

@@ -17,6 +17,11 @@ constexpr LogLevel kDefaultLogLevel = LogLevel::Warning;
 /// Quads a batch holds before it is flushed with one draw call.
 constexpr int kQuadBatchCapacity = 8192;
 
+/// Vertical bands of the surface in which what an opaque node covers is cut
+/// away from the draws before it, one scissor (and one draw call) each: more
+/// bands follow a hill line closer, fewer cost fewer calls.
+constexpr int kOccluderBands = 8;
+
 /// Images the async texture loader may hold decoded but not yet uploaded.
 constexpr int kLoaderQueueDepth = 64;
 

@@ -6,6 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/nodes/NodeServices.h"
+#include "engine/render/OccluderBands.h"
+#include "engine/render/Renderer.h"
 
 namespace zv {
 
@@ -273,9 +275,47 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
         --i;
         drawOwn = children_[i]->zOrder_ < 0;  // the node's own content comes after its z < 0 children
     }
-    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);
+    std::vector<OccluderBands> hiddenBefore;
+    if (looksForCovers_) hiddenBefore = occludedBefore(renderer, toWorld, i);
+    if (hiddenBefore.empty()) {
+        for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);
+        if (drawOwn) draw(renderer, toWorld);
+        for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld);
+        return;
+    }
+    // Each child leaves out what the opaque children after it will cover.
+    const OccluderBands* outer = renderer.hidden();
+    const OccluderBands outerBands = outer ? *outer : OccluderBands();
+    auto hideFor = [&](size_t k) {
+        OccluderBands bands = hiddenBefore[k];
+        if (outer) bands.raise(outerBands);
+        renderer.setHidden(&bands);
+    };
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
+        hideFor(i + 1);
+        children_[i]->visit(renderer, toWorld);
+    }
+    hideFor(i);
     if (drawOwn) draw(renderer, toWorld);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld);
+    for (; i < children_.size(); ++i) {
+        hideFor(i + 1);
+        children_[i]->visit(renderer, toWorld);
+    }
+    renderer.setHidden(outer ? &outerBands : nullptr);
+}
+
+std::vector<OccluderBands> Node::occludedBefore(const Renderer& renderer, const AffineTransform& toWorld,
+                                                size_t first) const {
+    std::vector<OccluderBands> before;
+    OccluderBands bands;
+    for (size_t k = children_.size(); k > first; --k) {
+        const Node* child = children_[k - 1].get();
+        if (!child->isVisible() || !child->occluderBands(renderer, toWorld, &bands)) continue;
+        if (before.empty()) before.resize(children_.size() + 1);
+        // Everything before child k - 1 is hidden by it and by the ones after it.
+        for (size_t j = 0; j < k; ++j) before[j].raise(bands);
+    }
+    return before;
 }
 
 }  // namespace zv

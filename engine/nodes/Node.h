@@ -13,6 +13,7 @@ namespace zv {
 
 class Action;
 class Renderer;
+struct OccluderBands;
 class SpriteBatch;
 
 /// A node of the scene graph. The parent owns its children (`addChild`
@@ -152,6 +153,15 @@ public:
     /// or a descendant's (looked for `depth` levels down) covers the whole
     /// view opaquely. The visit of a scene or layer skips what such a child hides.
     virtual bool coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const;
+    /// A node that draws an opaque region reaching the bottom of the surface
+    /// (the ground of a level) gives, through Renderer::bandsBelow, the
+    /// floors under which it will cover every pixel, and returns true; the
+    /// visit of a scene or layer leaves that part out of the children drawn
+    /// before it. The default hides nothing.
+    virtual bool occluderBands(const Renderer& renderer, const AffineTransform& parentToWorld,
+                               OccluderBands* out) const {
+        return false;
+    }
     /// Draws the node's own content as part of `batch` (its texture and
     /// blend); a node that is no sprite draws as it always does.
     virtual void drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) {
@@ -176,6 +186,10 @@ private:
     void transformChanged() { toParentDirty_ = true; }
     void updateNodeToParentTransform() const;
     void detachChild(size_t index, bool cleanup);
+    // Empty when no child from `first` on occludes; else entry j: what the
+    // children from j on will cover (one more entry than children).
+    std::vector<OccluderBands> occludedBefore(const Renderer& renderer, const AffineTransform& toWorld,
+                                              size_t first) const;
 
     Node* parent_ = nullptr;
     bool looksForCovers_ = false;

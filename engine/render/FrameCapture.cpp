@@ -32,15 +32,17 @@ int clipAgainst(const Point2* in, int n, Point2* out, Inside inside, Cross cross
     return m;
 }
 
-// Area of a triangle in clip space inside the square -1..1, as a share of
-// the square (so of the view's pixels).
-double visibleShare(Point2 a, Point2 b, Point2 c) {
+// Area of a triangle in clip space inside the square -1..1 and the box
+// (clip coordinates), as a share of the square (so of the view's pixels).
+double visibleShare(Point2 a, Point2 b, Point2 c, const float (&box)[4]) {
     Point2 bufA[9] = {a, b, c}, bufB[9];
     int n = 3;
     for (int axis = 0; axis < 2 && n > 0; ++axis) {
-        for (float side : {-1.0f, 1.0f}) {
+        for (int s = 0; s < 2; ++s) {
+            const float low = std::max(-1.0f, box[axis]), high = std::min(1.0f, box[2 + axis]);
+            const float side = s == 0 ? low : high;
             auto coord = [axis](const Point2& p) { return axis == 0 ? p.x : p.y; };
-            auto inside = [&](const Point2& p) { return side < 0 ? coord(p) >= -1 : coord(p) <= 1; };
+            auto inside = [&](const Point2& p) { return s == 0 ? coord(p) >= side : coord(p) <= side; };
             auto cross = [&](const Point2& p, const Point2& q) {
                 float t = (side - coord(p)) / (coord(q) - coord(p));
                 return Point2{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
@@ -76,9 +78,11 @@ void FrameCapture::releaseBuffers() {
 }
 
 void FrameCapture::addQuads(const Quad* quads, int count, Texture2D* texture, GLProgram* program, BlendFunc blend,
-                            bool blended) {
+                            bool blended, const ScissorBox* box) {
     Call call;
     call.blended = blended;
+    call.cut = box != nullptr;
+    if (box) call.box = *box;
     call.program = program;
     call.texture = texture;
     call.blend = blend;
@@ -98,15 +102,17 @@ void FrameCapture::addQuads(const Quad* quads, int count, Texture2D* texture, GL
             clip.push_back(p.y);
         }
     }
-    addArea(clip.data(), count * 6, GL_TRIANGLES, blended);
+    addArea(clip.data(), count * 6, GL_TRIANGLES, blended, box);
     calls_.push_back(std::move(call));
 }
 
 void FrameCapture::addArrays(GLProgram* program, const AffineTransform& nodeToWorld, unsigned mode,
                              const float* positions, const float* texCoords, int count, Texture2D* texture,
-                             Color4F color, BlendFunc blend, bool blended) {
+                             Color4F color, BlendFunc blend, bool blended, const ScissorBox* box) {
     Call call;
     call.blended = blended;
+    call.cut = box != nullptr;
+    if (box) call.box = *box;
     call.program = program;
     call.texture = texture;
     call.blend = blend;
@@ -126,19 +132,26 @@ void FrameCapture::addArrays(GLProgram* program, const AffineTransform& nodeToWo
         clip.push_back(p.x);
         clip.push_back(p.y);
     }
-    addArea(clip.data(), count, mode, blended);
+    addArea(clip.data(), count, mode, blended, box);
     calls_.push_back(std::move(call));
 }
 
-void FrameCapture::addArea(const float* xy, int n, unsigned mode, bool blended) {
+void FrameCapture::addArea(const float* xy, int n, unsigned mode, bool blended, const ScissorBox* cut) {
     auto at = [xy](int i) { return Point2{xy[2 * i], xy[2 * i + 1]}; };
+    float box[4] = {-1, -1, 1, 1};
+    if (cut) {
+        box[0] = cut->clipLeft;
+        box[1] = cut->clipBottom;
+        box[2] = cut->clipRight;
+        box[3] = cut->clipTop;
+    }
     double share = 0;
     if (mode == GL_TRIANGLES) {
-        for (int i = 0; i + 2 < n; i += 3) share += visibleShare(at(i), at(i + 1), at(i + 2));
+        for (int i = 0; i + 2 < n; i += 3) share += visibleShare(at(i), at(i + 1), at(i + 2), box);
     } else if (mode == GL_TRIANGLE_STRIP) {
-        for (int i = 0; i + 2 < n; ++i) share += visibleShare(at(i), at(i + 1), at(i + 2));
+        for (int i = 0; i + 2 < n; ++i) share += visibleShare(at(i), at(i + 1), at(i + 2), box);
     } else if (mode == GL_TRIANGLE_FAN) {
-        for (int i = 1; i + 1 < n; ++i) share += visibleShare(at(0), at(i), at(i + 1));
+        for (int i = 1; i + 1 < n; ++i) share += visibleShare(at(0), at(i), at(i + 1), box);
     }
     // Lines and points cover next to nothing.
     coveredScreens_ += share;
@@ -192,6 +205,10 @@ void FrameCapture::replay() {
         if (call.texture) call.texture->bind();
         if (call.blended) gl::blendFunc(call.blend);
         else gl::disableBlending();
+        if (call.cut) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(call.box.x, call.box.y, call.box.width, call.box.height);
+        }
         gl::bindArrayBuffer(call.buffer);
         if (call.quads) {
             bindQuadVertexAttribs();
@@ -205,6 +222,7 @@ void FrameCapture::replay() {
                                       reinterpret_cast<const void*>(sizeof(float) * 2 * call.vertices));
             glDrawArrays(call.mode, 0, call.vertices);
         }
+        if (call.cut) glDisable(GL_SCISSOR_TEST);
     }
     gl::bindArrayBuffer(0);
     gl::bindElementBuffer(0);

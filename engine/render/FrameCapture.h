@@ -17,7 +17,8 @@ class Texture2D;
 /// the same frame can be drawn again from buffers built once: the floor that
 /// the renderer's own drawing of that frame is measured against. While it
 /// records it also sums the screen area of every triangle sent (clipped to
-/// the view), which gives the frame's overdraw without reading a pixel.
+/// the view, and to the scissor box of a draw the renderer cut), which
+/// gives the frame's overdraw without reading a pixel.
 ///
 ///     FrameCapture capture;
 ///     renderer.setCapture(&capture);
@@ -35,11 +36,11 @@ public:
     /// A run of the renderer's quads (in world points, drawn with the
     /// identity transform).
     void addQuads(const Quad* quads, int count, Texture2D* texture, GLProgram* program, BlendFunc blend,
-                  bool blended);
+                  bool blended, const ScissorBox* box = nullptr);
     /// A node's own vertex arrays, as Renderer::drawVertexArrays takes them.
     void addArrays(GLProgram* program, const AffineTransform& nodeToWorld, unsigned mode, const float* positions,
                    const float* texCoords, int count, Texture2D* texture, Color4F color, BlendFunc blend,
-                   bool blended);
+                   bool blended, const ScissorBox* box = nullptr);
 
     int drawCalls() const { return static_cast<int>(calls_.size()); }
     /// Fragments the frame's triangles cover, in screens: 1.0 is every pixel
@@ -61,6 +62,8 @@ private:
         RefPtr<Texture2D> texture;
         BlendFunc blend = BlendFunc::alphaNonPremultiplied();
         bool blended = true;
+        bool cut = false;  // drawn inside `box` alone
+        ScissorBox box;
         AffineTransform nodeToWorld;
         Color4F color;
         unsigned mode = 0;
@@ -71,7 +74,7 @@ private:
         std::vector<Quad> quadData;
         unsigned buffer = 0;
     };
-    void addArea(const float* clipXY, int vertexCount, unsigned mode, bool blended);
+    void addArea(const float* clipXY, int vertexCount, unsigned mode, bool blended, const ScissorBox* box);
     void releaseBuffers();
 
     std::vector<Call> calls_;

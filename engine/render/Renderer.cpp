@@ -1,6 +1,9 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/base/EngineConfig.h"
 #include "engine/render/FrameCapture.h"
@@ -140,12 +143,16 @@ void Renderer::beginFrame() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     Size design = view.designSize.width > 0 ? view.designSize : screen.winSize();
+    hiding_ = runHiding_ = false;
+    GLint vp[4] = {0, 0, 1, 1};
     if (view.viewport.size.width > 0 && view.viewport.size.height > 0) {
         // The no-border viewport may overhang the surface; GL clips it.
         glViewport(static_cast<GLint>(view.viewport.origin.x), static_cast<GLint>(view.viewport.origin.y),
                    static_cast<GLsizei>(view.viewport.size.width + 0.5f),
                    static_cast<GLsizei>(view.viewport.size.height + 0.5f));
     }
+    glGetIntegerv(GL_VIEWPORT, vp);
+    for (int k = 0; k < 4; ++k) viewport_[k] = static_cast<float>(vp[k]);
     gl::setOrthoProjection(design.width, design.height);
 }
 
@@ -176,6 +183,8 @@ void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GL
         runProgram_ = program;
         runBlend_ = blend;
         runOpaque_ = texture->isOpaque() && program == defaultProgram() && keepsOpaqueSource(blend);
+        runHiding_ = hiding_;
+        if (hiding_) runHidden_ = hidden_;
     }
     runOpaque_ = runOpaque_ && quadIsOpaque(quad);
     quadsQueued_[static_cast<size_t>(queued_++)] = quad;
@@ -202,6 +211,17 @@ void Renderer::flush() {
     int count = queued_;
     queued_ = 0;
     if (!gl::hasCurrentContext()) return;
+    ScissorBox boxes[OccluderBands::kBands];
+    int cut = -1;
+    if (runHiding_) {
+        const float* m = gl::projection();
+        float top = -1e30f;
+        for (int i = 0; i < count; ++i)
+            for (const QuadVertex* v : {&quadsQueued_[i].bl, &quadsQueued_[i].br, &quadsQueued_[i].tl, &quadsQueued_[i].tr})
+                top = std::max(top, pixelY(m, v->x, v->y));
+        cut = cutBoxes(&runHidden_, top, boxes);
+        if (cut == 0) return;  // all of it lies under what is drawn later
+    }
     ensureGLObjects();
     runProgram_->setMVP(AffineTransform::identity());
     runTexture_->bind();
@@ -214,14 +234,87 @@ void Renderer::flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Quad)) * count, quadsQueued_.data(), GL_STREAM_DRAW);
     bindQuadVertexAttribs();
     gl::bindElementBuffer(indexBuffer_);
-    glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+    quads_ += count;
+    for (int b = 0; b < std::max(cut, 1); ++b) {
+        if (cut > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(boxes[b].x, boxes[b].y, boxes[b].width, boxes[b].height);
+        }
+        glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+        ++drawCalls_;
+        // Each box is a call of its own that nothing joins.
+        if (b == 0) noteState(runTexture_.get(), runProgram_, runBlend_);
+        else ++stateRuns_;
+        if (capture_)
+            capture_->addQuads(quadsQueued_.data(), count, runTexture_.get(), runProgram_, runBlend_, !runOpaque_,
+                               cut > 0 ? &boxes[b] : nullptr);
+    }
+    if (cut > 0) glDisable(GL_SCISSOR_TEST);
     // Nodes drawing their own client-side arrays expect no buffer bound.
     gl::bindArrayBuffer(0);
     gl::bindElementBuffer(0);
-    ++drawCalls_;
-    quads_ += count;
-    noteState(runTexture_.get(), runProgram_, runBlend_);
-    if (capture_) capture_->addQuads(quadsQueued_.data(), count, runTexture_.get(), runProgram_, runBlend_, !runOpaque_);
+}
+
+float Renderer::pixelY(const float* m, float x, float y) const {
+    float clipY = m[1] * x + m[5] * y + m[13];
+    return viewport_[1] + (clipY + 1) / 2 * viewport_[3];
+}
+
+int Renderer::cutBoxes(const OccluderBands* bands, float top, ScissorBox* out) const {
+    if (!bands || !bands->hidesAnything() || std::memcmp(bands->projection, gl::projection(), sizeof bands->projection))
+        return -1;
+    int n = bands->boxes(top, out);
+    for (int b = 0; b < n; ++b) {
+        ScissorBox& box = out[b];
+        box.clipLeft = (box.x - viewport_[0]) / viewport_[2] * 2 - 1;
+        box.clipRight = (box.x + box.width - viewport_[0]) / viewport_[2] * 2 - 1;
+        box.clipBottom = (box.y - viewport_[1]) / viewport_[3] * 2 - 1;
+        box.clipTop = (box.y + box.height - viewport_[1]) / viewport_[3] * 2 - 1;
+    }
+    return n;
+}
+
+bool Renderer::bandsBelow(const float* xy, int count, float bottom, OccluderBands* out) const {
+    *out = OccluderBands();
+    const Size frame = View::shared().policy().frameSize;
+    const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+    if (count < 2 || width <= 0 || height <= 0) return false;
+    const float* m = gl::projection();
+    // Only a 2D projection without rotation keeps the line a line of increasing x.
+    if (m[1] != 0 || m[4] != 0 || m[0] <= 0) return false;
+    if (pixelY(m, xy[0], bottom) > 0) return false;
+    std::memcpy(out->projection, m, sizeof out->projection);
+    out->surfaceHeight = height;
+    auto pixelX = [&](float x, float y) { return viewport_[0] + (m[0] * x + m[4] * y + m[12] + 1) / 2 * viewport_[2]; };
+    for (int b = 0; b <= OccluderBands::kBands; ++b) out->left[b] = width * b / OccluderBands::kBands;
+    for (int i = 1; i < count; ++i)
+        if (xy[2 * i] < xy[2 * i - 2]) return false;
+    float firstX = pixelX(xy[0], xy[1]), lastX = pixelX(xy[2 * count - 2], xy[2 * count - 1]);
+    for (int b = 0; b < OccluderBands::kBands; ++b) {
+        float x0 = static_cast<float>(out->left[b]), x1 = static_cast<float>(out->left[b + 1]);
+        if (firstX > x0 || lastX < x1) continue;  // the region does not span the band
+        float lowest = 1e30f;
+        for (int i = 0; i + 1 < count; ++i) {
+            float ax = pixelX(xy[2 * i], xy[2 * i + 1]), bx = pixelX(xy[2 * i + 2], xy[2 * i + 3]);
+            if (bx < x0 || ax > x1) continue;
+            float ay = pixelY(m, xy[2 * i], xy[2 * i + 1]), by = pixelY(m, xy[2 * i + 2], xy[2 * i + 3]);
+            // The segment's part inside the band: its lowest point is at one of its ends.
+            auto at = [&](float x) { return bx > ax ? ay + (by - ay) * (x - ax) / (bx - ax) : std::min(ay, by); };
+            lowest = std::min({lowest, at(std::max(ax, x0)), at(std::min(bx, x1))});
+        }
+        // A pixel shows the region when its centre lies under the line; a
+        // pixel of margin keeps rounding on the safe side.
+        out->floor[b] = std::max(0, static_cast<int>(std::floor(lowest)) - 1);
+    }
+    return out->hidesAnything();
+}
+
+void Renderer::setHidden(const OccluderBands* bands) {
+    bool on = bands && bands->hidesAnything();
+    if (on == hiding_ && (!on || *bands == hidden_)) return;
+    flush();
+    hiding_ = on;
+    if (on) hidden_ = *bands;
 }
 
 void Renderer::countDrawCall(int quads) {
@@ -244,6 +337,16 @@ void Renderer::drawVertexArrays(const std::string& programName, const AffineTran
     bool opaque = keepsOpaqueSource(blend) &&
                   ((programName == kShaderPositionTexture && texture && texture->isOpaque()) ||
                    (programName == kShaderPositionUColor && color.a >= 1));
+    ScissorBox boxes[OccluderBands::kBands];
+    int cut = -1;
+    if (hiding_) {
+        float m[16];
+        gl::multiplyProjection(nodeToWorld, m);
+        float top = -1e30f;
+        for (int i = 0; i < count; ++i) top = std::max(top, pixelY(m, positions[2 * i], positions[2 * i + 1]));
+        cut = cutBoxes(&hidden_, top, boxes);
+        if (cut == 0) return;
+    }
     if (opaque) gl::disableBlending();
     else gl::blendFunc(blend);
     unsigned flags = gl::kAttribFlagPosition | (texCoords ? gl::kAttribFlagTexCoords : 0u);
@@ -251,10 +354,20 @@ void Renderer::drawVertexArrays(const std::string& programName, const AffineTran
     gl::bindArrayBuffer(0);
     glVertexAttribPointer(gl::kAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions);
     if (texCoords) glVertexAttribPointer(gl::kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-    glDrawArrays(mode, 0, count);
-    ++drawCalls_;
-    noteState(texture, program, blend);
-    if (capture_) capture_->addArrays(program, nodeToWorld, mode, positions, texCoords, count, texture, color, blend, !opaque);
+    for (int b = 0; b < std::max(cut, 1); ++b) {
+        if (cut > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(boxes[b].x, boxes[b].y, boxes[b].width, boxes[b].height);
+        }
+        glDrawArrays(mode, 0, count);
+        ++drawCalls_;
+        if (b == 0) noteState(texture, program, blend);
+        else ++stateRuns_;
+        if (capture_)
+            capture_->addArrays(program, nodeToWorld, mode, positions, texCoords, count, texture, color, blend, !opaque,
+                                cut > 0 ? &boxes[b] : nullptr);
+    }
+    if (cut > 0) glDisable(GL_SCISSOR_TEST);
 }
 
 Texture2D* Renderer::whiteTexture() {

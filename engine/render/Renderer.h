@@ -8,6 +8,7 @@
 #include "engine/math/AffineTransform.h"
 #include "engine/math/Color.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/OccluderBands.h"
 
 namespace zv {
 
@@ -110,6 +111,19 @@ public:
                           const float* positions, const float* texCoords, int count, Texture2D* texture = nullptr,
                           Color4F color = {}, BlendFunc blend = BlendFunc::alphaNonPremultiplied());
 
+    /// The floors, band by band, of the region between the line `xy`
+    /// (`count` (x, y) points in world points, x increasing) and the world
+    /// height `bottom`, for an opaque node that covers that region: false
+    /// (nothing hidden) when the region does not reach the surface's bottom
+    /// or the line doubles back.
+    bool bandsBelow(const float* xy, int count, float bottom, OccluderBands* out) const;
+    /// Until set again, draws leave out what `bands` hide (null: nothing):
+    /// the visit of a scene or layer sets it for what comes before an opaque
+    /// child. A draw wholly hidden is not made; the rest draw their runs
+    /// once a band box (OccluderBands::boxes).
+    void setHidden(const OccluderBands* bands);
+    const OccluderBands* hidden() const { return hiding_ ? &hidden_ : nullptr; }
+
     /// A 2 x 2 white texture, for plain colour quads.
     static Texture2D* whiteTexture();
     /// A new surface or context: forgets the cached GL state, sets the
@@ -121,6 +135,9 @@ public:
 private:
     void ensureGLObjects();
     void releaseGLObjects();
+    // The boxes a draw reaching up to `top` (pixels) is cut to; -1: draw it whole.
+    int cutBoxes(const OccluderBands* bands, float top, ScissorBox* out) const;
+    float pixelY(const float* m, float x, float y) const;
     // A draw call with this state; counts a new run when it differs from the last.
     void noteState(const Texture2D* texture, const GLProgram* program, BlendFunc blend);
 
@@ -130,6 +147,9 @@ private:
     GLProgram* runProgram_ = nullptr;
     BlendFunc runBlend_ = BlendFunc::alphaNonPremultiplied();
     bool runOpaque_ = false;  // drawn without blending: an opaque texture, every quad at full alpha
+    OccluderBands hidden_, runHidden_;
+    bool hiding_ = false, runHiding_ = false;
+    float viewport_[4] = {0, 0, 1, 1};  // x, y, width, height in pixels, as glViewport was given
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned epoch_ = 0;
