@@ -7,6 +7,7 @@
 
 #include "Classes/GameLayer.h"
 #include "Classes/LevelManager.h"
+#include "engine/base/CloseOnExec.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
@@ -16,7 +17,7 @@ namespace {
 
 /// Resident set size of this process in kilobytes (0 when /proc cannot tell).
 long residentKilobytes() {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    std::FILE* statm = std::fopen("/proc/self/statm", zv::kReadFileMode);
     if (!statm) return 0;
     long pages = 0, resident = 0;
     bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
@@ -32,7 +33,7 @@ LevelStats::~LevelStats() {
 
 bool LevelStats::open(const std::string& path, std::string& error) {
     path_ = path;
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = std::fopen(path.c_str(), zv::kWriteFileMode);
     if (!file_) {
         error = "--stats: cannot write " + path + " (" + std::strerror(errno) + ")";
         return false;

@@ -11,6 +11,7 @@
 #include "engine/base/OneLine.h"
 #include "app/NumberText.h"
 #include "engine/base/Trace.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/desktop/GLSurface.h"
 #include "engine/platform/desktop/InputNames.h"
 
@@ -40,6 +41,27 @@ std::vector<std::string> words(const std::string& line) {
 
 // Exactly the blanks `words` skips, so a trimmed line that is not empty has a first word.
 constexpr const char* kBlanks = " \t\n\v\f\r";
+
+/// What in `line` no script holds, as "what at column N" (columns count
+/// characters from 1); "" when it is all text. The blanks between words are
+/// text; any other control character, a NUL (the parser reads words as C
+/// strings, so "wait 2\0junk" would run as "wait 2") and bytes that are not
+/// UTF-8 are not, in a comment or a file name too.
+std::string notText(const std::string& line) {
+    size_t column = 1;
+    for (size_t at = 0; at < line.size(); ++column) {
+        char32_t c = 0;
+        size_t length = zv::decodeUtf8(line, at, c);
+        const std::string where = " at column " + std::to_string(column);
+        if (length == 0) return "a byte that is not UTF-8 (" + zv::oneLine(line.substr(at, 1)) + ")" + where;
+        if (c == 0) return "a NUL byte" + where;
+        const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+        if (control && std::strchr(kBlanks, int(c)) == nullptr)
+            return "a control character (" + zv::oneLine(line.substr(at, length)) + ")" + where;
+        at += length;
+    }
+    return "";
+}
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(kBlanks);
@@ -248,11 +270,8 @@ bool parseScript(const std::string& name, const std::string& text, Script& scrip
                                                                                       : text);
     std::string raw;
     for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
-        // The parser reads words as C strings, so "wait 2\0junk" would run as "wait 2".
-        size_t nul = raw.find('\0');
-        if (nul != std::string::npos) {
-            error = name + ":" + std::to_string(lineNo) + ": a NUL byte at column " + std::to_string(nul + 1) +
-                    "; a script is text";
+        if (std::string bad = notText(raw); !bad.empty()) {
+            error = name + ":" + std::to_string(lineNo) + ": " + bad + "; a script is text";
             return false;
         }
         // A '#' starts a comment, except inside a screenshot file name.

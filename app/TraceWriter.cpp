@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/base/CloseOnExec.h"
 #include "engine/director/Director.h"
 
 TraceWriter::~TraceWriter() {
@@ -11,7 +12,7 @@ TraceWriter::~TraceWriter() {
 }
 
 bool TraceWriter::open(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::FILE* f = std::fopen(path.c_str(), zv::kWriteFileMode);
     if (!f) {
         error = "--trace: cannot write " + path + " (" + std::strerror(errno) + ")";
         return false;

@@ -199,7 +199,7 @@ bool save(const std::string& path, const Placement& placement, std::string& erro
         return false;
     }
     // The rename is durable once the directory is.
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

@@ -12,6 +12,7 @@
 #include "Classes/LevelManager.h"
 #include "Classes/ScreenAssets.h"
 #include "app/Autoplay.h"
+#include "app/BrokenPipe.h"
 #include "app/DesktopServices.h"
 #include "app/LevelStats.h"
 #include "app/NodeDump.h"
@@ -335,21 +336,25 @@ int runFrames(const Options& options, const Script& script, RunOutputs& out, zv:
     return status;
 }
 
+/// `text` on standard output, or one line and a non-zero status when it cannot all be written there.
+int printOut(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        return fail(kExitUsage, std::string("cannot write to standard output (") +
+                                    (errno ? std::strerror(errno) : "an unknown error") + ")");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     installStopSignals();
+    reportBrokenPipesAsWriteErrors();
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(kExitUsage, error);
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("zoomvale %s\n", ZV_VERSION);
-        return 0;
-    }
+    if (options.help) return printOut(usageText());
+    if (options.version) return printOut(std::string("zoomvale ") + ZV_VERSION + "\n");
 
     Script script;
     RunOutputs out;

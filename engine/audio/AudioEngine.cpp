@@ -10,6 +10,7 @@
 
 #include "engine/audio/AlsaMessages.h"
 #include "engine/audio/LoopStream.h"
+#include "engine/base/CloseOnExec.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -116,7 +117,7 @@ struct AudioEngine::State {
     Mix_Chunk* chunkFor(const std::string& path, const std::string& file) {
         auto found = chunks.find(path);
         if (found != chunks.end()) return found->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), kReadFileMode), 1);
         if (!chunk)
             Log::warnOnce("sound-decode:" + path,
                           "cannot decode sound \"" + file + "\" (" + path + "): " + Mix_GetError());
@@ -271,7 +272,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     } else if (s.ensureOpen()) {
         if (path != s.musicPath || !s.music) {
             s.freeMusic();
-            s.music = Mix_LoadMUS(path.c_str());
+            s.music = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), kReadFileMode), 1);
             if (s.music)
                 s.musicPath = path;
             else

@@ -1,10 +1,14 @@
 #include "engine/audio/LoopStream.h"
 
+#include <fcntl.h>
 #include <mpg123.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include "engine/base/CloseOnExec.h"
 
 namespace zv {
 
@@ -14,7 +18,7 @@ namespace {
 /// search a whole file of something else for a sync, and may find one.
 bool looksLikeMp3(const std::string& path) {
     unsigned char head[3] = {};
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), kReadFileMode);
     if (!file) return false;
     size_t got = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
@@ -26,10 +30,13 @@ bool looksLikeMp3(const std::string& path) {
 
 struct LoopStream::Decoder {
     mpg123_handle* handle = nullptr;
+    int fd = -1;  // opened here, close-on-exec, as mpg123's own open is not
     ~Decoder() {
-        if (!handle) return;
-        mpg123_close(handle);
-        mpg123_delete(handle);
+        if (handle) {
+            mpg123_close(handle);
+            mpg123_delete(handle);
+        }
+        if (fd >= 0) ::close(fd);
     }
 };
 
@@ -50,7 +57,8 @@ std::unique_ptr<LoopStream> LoopStream::open(const std::string& path, int rate, 
     mpg123_format_none(mh);
     if (mpg123_format(mh, rate, channels == 2 ? MPG123_STEREO : MPG123_MONO, MPG123_ENC_SIGNED_16) != MPG123_OK)
         return nullptr;
-    if (mpg123_open(mh, path.c_str()) != MPG123_OK) return nullptr;
+    decoder->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (decoder->fd < 0 || mpg123_open_fd(mh, decoder->fd) != MPG123_OK) return nullptr;
     long gotRate = 0;
     int gotChannels = 0, encoding = 0;
     if (mpg123_getformat(mh, &gotRate, &gotChannels, &encoding) != MPG123_OK) return nullptr;

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
+#include "engine/base/CloseOnExec.h"
 #include "engine/base/Log.h"
 
 namespace zv {
@@ -48,10 +48,14 @@ std::string FileUtils::firstPresentSet(const std::vector<std::string>& sets) con
 }
 
 bool FileUtils::readFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), kReadFileMode);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    out.clear();
+    unsigned char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) out.insert(out.end(), chunk, chunk + n);
+    const bool failed = std::ferror(in);
+    std::fclose(in);
+    return !failed;
 }
 
 }  // namespace zv

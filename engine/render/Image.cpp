@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/base/CloseOnExec.h"
 #include "engine/base/EngineConfig.h"
 #include "engine/render/PngEncoder.h"
 
@@ -125,7 +126,7 @@ std::string oversize(SDL_RWops* file, bool png) {
 
 bool decodeImageFile(const std::string& path, Image& out, std::string* error) {
     initCodecs();
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), kReadFileMode);
     if (!file) {
         if (error) *error = SDL_GetError();
         return false;

@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/base/CloseOnExec.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -44,7 +45,7 @@ public:
         auto key = std::make_pair(path, pixelSize);
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
-        TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+        TTF_Font* font = TTF_OpenFontRW(SDL_RWFromFile(path.c_str(), kReadFileMode), 1, pixelSize);
         if (!font) Log::warnOnce("font-open:" + path, "cannot open font " + path + ": " + TTF_GetError());
         fonts_[key] = font;
         return font;

@@ -135,6 +135,13 @@ TEST(ScriptParse, ErrorsNameTheFileTheLineAndTheReason) {
         {"quit now\n", "too many arguments"},
         {std::string("wait 1\nwait 2\0junk\n", 19), "s.txt:2: a NUL byte at column 7"},
         {std::string("# a\0b\n", 6), "s.txt:1: a NUL byte at column 4"},
+        {"wait 1\n# caf\xe9\n", "s.txt:2: a byte that is not UTF-8 (\\xE9) at column 6; a script is text"},
+        {"screenshot shot\xc3.png\n", "s.txt:1: a byte that is not UTF-8 (\\xC3) at column 16"},
+        {"# \xc3\xa9t\xc3\xa9 \xff\n", "s.txt:1: a byte that is not UTF-8 (\\xFF) at column 7"},
+        {"wait 1\x1b[2J\n", "s.txt:1: a control character (\\x1B) at column 7"},
+        {"# \x7f\n", "s.txt:1: a control character (\\x7F) at column 3"},
+        {"wait 1\x0e\n", "s.txt:1: a control character (\\x0E) at column 7"},
+        {"tap 1 2\xc2\x85\n", "s.txt:1: a control character (\\u0085) at column 8"},
         {"key\n", "too few arguments: expected \"key NAME or key down|up NAME\""},
         {"key down up space\n", "too many arguments"},
         {"key hold space\n", "\"hold\" is not down or up"},
@@ -169,11 +176,9 @@ TEST(ScriptParse, HostileTextIsQuotedShortAndEscaped) {
         size_t maxMessage;     // bytes
     };
     const Case cases[] = {
-        {"fr\x02ob\x01nicate\n", "unknown command \"fr\\x02ob\\x01nicate\"", 200},
         {std::string(5000000, 'a') + "\n", "\"" + std::string(60, 'a') + "\"... (5000000 bytes)", 300},
-        {"\x1b[2Jwait\n", "\"\\x1B[2Jwait\"", 200},
         {"wait 1\n\xef\xbb\xbfquit\n", "s.txt:2: unknown command \"\\uFEFFquit\"", 200},
-        {"tap \xff\xfe \"1\"\n", "\"\\xFF\\xFE \\\"1\\\"\" is not a position", 200},
+        {"tap \xe2\x80\xae \"1\"\n", "\"\\u202E \\\"1\\\"\" is not a position", 200},
         {"touch down 1 \xc3\xa9t\xc3\xa9 2\n", "\"\xc3\xa9t\xc3\xa9 2\" is not a position", 200},
     };
     for (const Case& c : cases) {

@@ -95,10 +95,12 @@ protected:
         }
         std::string number = process::readFile(dir + "/display");
         display = ":" + number.substr(0, number.find('\n'));
-        // A stand-in browser that records what it was asked to open, and the
-        // only program on PATH: no test ever starts a real one.
+        // A stand-in browser that records the files it inherited and what it
+        // was asked to open, and the only program on PATH: no test ever
+        // starts a real one.
         std::filesystem::create_directories(dir + "/bin");
-        std::ofstream(xdgOpen()) << "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> " << dir << "/opened\n";
+        std::ofstream(xdgOpen()) << "#!/bin/sh\nfor fd in /proc/$$/fd/*; do /usr/bin/readlink \"$fd\"; done >> " << dir
+                                 << "/inherited\nprintf '%s %s\\n' \"$#\" \"$1\" >> " << dir << "/opened\n";
         std::filesystem::permissions(xdgOpen(), std::filesystem::perms::owner_all);
         env = process::environment({{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
                                     {"PATH", dir + "/bin"},
@@ -357,6 +359,11 @@ TEST_F(RealWindow, TheHomeScreensItemsOpenTheirPagesInTheBrowser) {
     press("Menu/Like.png", "FBPageRedirect", ZV_LIKE_URL);
     press("Menu/more.png", "ChartBoostLoadMore", ZV_MORE_URL);
     press("Menu/review.png", "ReviewRedirect", ZV_RATE_URL);
+    // The browser inherits none of the game's files: its trace, progress, fonts, sounds or images.
+    const std::string inherited = process::readFile(dir + "/inherited");
+    for (const std::string& file : {tracePath(), dir + "/data/", std::string("/assets/"), std::string(".ttf"),
+                                    std::string(".mp3"), std::string(".wav"), std::string(".png")})
+        EXPECT_EQ(inherited.find(file), std::string::npos) << file << " in what xdg-open inherited:\n" << inherited;
 
     // No browser to hand it to: one warning, and the game goes on (the back key below still ends it).
     std::filesystem::permissions(xdgOpen(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -67,8 +67,8 @@ const Expected kInputs[] = {
     {"regressions/image/chunk-past-the-end.png", false, 0, false, ""},
     // A PNG signature four bytes in: images are read by their content, from its start.
     {"regressions/image/svg-head-png-body.png", false, 0, false, ""},
-    // Its vertical-tab line is blank; the NUL byte on that line is refused, naming it.
-    {"regressions/script/vertical-tab-line.txt", false, 0, false, ":4: a NUL byte"},
+    // Its vertical-tab line is blank but for a comment; the first byte there that is not text is refused, named.
+    {"regressions/script/vertical-tab-line.txt", false, 0, false, ":4: a control character (\\x01) at column 7"},
     // A key index that disagrees with its table fails the check at open: the
     // file is set aside whole, its good row salvaged into a fresh store.
     {"regressions/store/index-disagrees-with-table.sqlite", true, 2147483647, true, ""},

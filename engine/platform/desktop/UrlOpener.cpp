@@ -1,6 +1,8 @@
 #include "engine/platform/desktop/UrlOpener.h"
 
 #include <SDL.h>  // SDL_OpenURL
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,19 @@ bool xdgOpenOnPath() {
     return false;
 }
 
+/// SDL_OpenURL forks and execs xdg-open, which (with the browser it starts)
+/// would inherit every descriptor not marked close-on-exec. The game opens its
+/// own files so; this catches what the libraries under it opened without.
+void closeOnExecAllButStandardStreams() {
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return;
+    while (const dirent* entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd > 2 && fd != ::dirfd(fds)) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    }
+    ::closedir(fds);
+}
+
 }  // namespace
 
 bool openUrl(const std::string& url, std::string* error) {
@@ -41,6 +56,7 @@ bool openUrl(const std::string& url, std::string* error) {
         if (error) *error = "no xdg-open on PATH (Debian's package xdg-utils) to hand it to the desktop";
         return false;
     }
+    closeOnExecAllButStandardStreams();
     if (SDL_OpenURL(url.c_str()) != 0) {
         if (error) *error = SDL_GetError();
         return false;

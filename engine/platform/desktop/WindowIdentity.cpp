@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/base/CloseOnExec.h"
 #include "engine/platform/desktop/GLSurface.h"
 
 namespace zv::window_identity {
@@ -22,7 +23,7 @@ bool setIcon(GLSurface& surface, const std::string& pngPath, std::string* error)
         if (error) *error = "no window to give an icon";
         return false;
     }
-    SDL_Surface* image = IMG_Load(pngPath.c_str());
+    SDL_Surface* image = IMG_Load_RW(SDL_RWFromFile(pngPath.c_str(), kReadFileMode), 1);
     if (!image) {
         if (error) *error = pngPath + ": cannot read the window icon (" + IMG_GetError() + ")";
         return false;
