@@ -136,7 +136,8 @@ protected:
     /// node tree every 10 frames, and the trace; false if no window appears.
     bool startGame(std::vector<std::string> extra) {
         std::string script;
-        for (int i = 0; i < 600; ++i) script += "wait 10\ndump\n";
+        // Dumps for as long as the longest test plays (a level in real time).
+        for (int i = 0; i < 1200; ++i) script += "wait 10\ndump\n";
         std::ofstream(dir + "/script.txt") << script;
         std::vector<std::string> args{kGame, "--data-dir", dir + "/data", "--trace", tracePath(), "--script",
                                       dir + "/script.txt"};
@@ -461,6 +462,79 @@ TEST_F(RealWindow, UnderAWindowManagerTheWindowReopensWhereItWasMovedTo) {
         ASSERT_TRUE(closeWindow());
         ASSERT_EQ(game->wait(20), 0) << game->err();
     }
+}
+
+// A level played in real time: about 40 s, the whole of level 1 as a player
+// drives it, which is what this test is for.
+TEST_F(RealWindow, UnderAWindowManagerTheKeyboardAloneGoesFromHomeThroughLevelOneToLevelTwo) {
+    std::string why;
+    if (!startWindowManager(why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(startGame({"--size", "800x480"})) << game->err();
+    ASSERT_EQ(xdotool({"windowactivate", "--sync", window}).status, 0);
+    auto key = [&](const char* name) { EXPECT_EQ(xdotool({"key", "--window", window, name}).status, 0) << name; };
+    auto scene = [&](const char* name, int from) { return waitForEvent("scene", "class", name, from); };
+
+    // The first Enter shows the focus on PLAY and presses it; on the level select it starts level 1.
+    int home = scene("HomeLayer", 0);
+    ASSERT_TRUE(waitForNode("Menu/play.png", home)) << game->err();
+    key("Return");
+    int levels = scene("LevelMenu", home);
+    ASSERT_GE(levels, 0) << summary(readTrace(tracePath()));
+    ASSERT_TRUE(waitForNode("Menu/focus.png", waitForGameTime(readTrace(tracePath())[levels]["t"].number + 1, levels)));
+    key("Return");
+    int level = scene("GameLayer", levels);
+    ASSERT_GE(level, 0) << summary(readTrace(tracePath()));
+
+    // The story, the level-start run, the tutorial, "Tap To start".
+    ASSERT_TRUE(waitForNode("story.jpg", level));
+    key("space");
+    int tutorial = waitForGameTime(readTrace(tracePath())[level]["t"].number + 1, level);
+    ASSERT_TRUE(waitForNode("tut.jpg", tutorial)) << "no tutorial after the level-start run";
+    key("space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    key("space");
+
+    // Minimised, the level pauses; coming back it stays paused until the
+    // player resumes it, with Enter on the focused resume item.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    int before = int(readTrace(tracePath()).size());
+    ASSERT_EQ(xdotool({"windowminimize", "--sync", window}).status, 0);
+    // The pause item's tap asks for the "more" page; the director stops 0.2 s
+    // of game time later, once the game runs again.
+    EXPECT_GE(waitForEvent("bridge", "method", "ChartBoostLoadMore", before), 0) << summary(readTrace(tracePath()));
+    ASSERT_EQ(xdotool({"windowactivate", "--sync", window}).status, 0);
+    EXPECT_GE(waitForEvent("director", "op", "pause", before), 0) << summary(readTrace(tracePath()));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(find(readTrace(tracePath()), "director", "op", "resume", before), -1) << "coming back resumed the level";
+    key("Return");
+    EXPECT_GE(waitForEvent("director", "op", "resume", before), 0) << summary(readTrace(tracePath()));
+
+    // Dive and fly on a steady beat until the level is cleared.
+    int results = -1;
+    for (int beat = 0; beat < 90 && results < 0; ++beat) {
+        EXPECT_EQ(xdotool({"keydown", "--window", window, "space"}).status, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        EXPECT_EQ(xdotool({"keyup", "--window", window, "space"}).status, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(650));
+        results = find(readTrace(tracePath()), "scene", "class", "GameOver", level);
+    }
+    ASSERT_GE(results, 0) << "level 1 was not cleared\n" << summary(readTrace(tracePath()));
+    EXPECT_GE(find(readTrace(tracePath()), "store", "key", "LevelsCleared", level), 0);
+
+    // The results' buttons come with the focus on next: Enter plays level 2.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            std::vector<json::Value> events = readTrace(tracePath());
+            for (int i = int(events.size()) - 1; i > results; --i)
+                if (events[i]["type"].text == "dump") return node_tree::centreOf(events[i]["tree"], "Menu/focus.png").has_value();
+            return false;
+        },
+        15))
+        << "no focus on the results";
+    key("Return");
+    EXPECT_GE(scene("GameLayer", results), 0) << summary(readTrace(tracePath()));
+    ASSERT_TRUE(closeWindow());
+    EXPECT_EQ(game->wait(20), 0) << game->err();
 }
 
 }  // namespace
