@@ -100,6 +100,16 @@ TEST_F(DebianPackage, LintianFindsNoErrorAndReadmeExplainsEachWarning) {
     }
 }
 
+TEST_F(DebianPackage, TheGameIsBuiltWithDebiansHardeningFlags) {
+    if (!found(LINTIAN)) GTEST_SKIP() << "lintian is not installed (./run installs it)";
+    // Down to lintian's informational tags, where "hardening-no-bindnow" and
+    // "hardening-no-fortify-functions" would be.
+    process::Outcome lintian = run({LINTIAN, "-I", kDeb}, "lintian-info");
+    EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
+    for (const std::string& line : e2e::lines(lintian.out))
+        EXPECT_EQ(line.find("hardening-no-"), std::string::npos) << line;
+}
+
 TEST_F(DebianPackage, AptResolvesItsDependenciesOnASystemWithNothingInstalled) {
     if (!found(APT_GET)) GTEST_SKIP() << "apt-get is not installed";
     // An empty dpkg status: every dependency must come from the package lists

@@ -62,6 +62,10 @@ TEST_F(InstalledTree, TheDesktopsValidatorsAcceptTheMenuEntryAndTheMetainfo) {
         {APPSTREAMCLI, "validate", "--no-net", "--pedantic", kPrefix + "/share/metainfo/" + kAppId + ".metainfo.xml"},
         env, dir + "/appstream");
     EXPECT_EQ(appstream.status, 0) << appstream.out << appstream.err;
+    // A software centre shows the game to players with a controller, a keyboard, a mouse or a touch screen.
+    const std::string metainfo = process::readFile(kPrefix + "/share/metainfo/" + kAppId + ".metainfo.xml");
+    for (const char* control : {"gamepad", "keyboard", "pointing", "touch"})
+        EXPECT_NE(metainfo.find(std::string("<control>") + control + "</control>"), std::string::npos) << control;
 }
 
 TEST_F(InstalledTree, AMovedCopyFindsItsAssetsBesideTheExecutable) {
