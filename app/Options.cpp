@@ -50,10 +50,12 @@ std::string usageText() {
            "  --version        print the version\n"
            "  --help           show this text\n"
            "\n"
-           "Controls: hold the mouse button, Space, Up, W, or a pad's A or right trigger to\n"
-           "dive; arrow keys, d-pad or left stick move the menu focus, Enter, Space or A\n"
-           "press it; P or Start pauses; Escape or B closes a view or pauses, else goes\n"
-           "back; Backspace goes back.\n"
+           "Controls: in a level, hold the mouse button, Space, Up, W, Enter, or a pad's A\n"
+           "or right trigger to dive. On menus the arrow keys, d-pad or left stick move the\n"
+           "focus ring (each screen starts on its likeliest item), Enter or A press it;\n"
+           "P or Start pauses; leaving the window or unplugging the pad pauses a level.\n"
+           "Escape or B closes a view or pauses, else goes back (on the home screen press\n"
+           "twice to quit); Backspace goes back.\n"
            "\n"
            "In a window: F11 or Alt+Enter toggles full screen; the window is at least\n" +
            sizeText(window_state::kMinWindowWidth, window_state::kMinWindowHeight) +
