@@ -26,7 +26,8 @@ class LevelManager;
 class terrain;
 
 /// The screen on which one level is played: the physics world, the hills and
-/// the car, the backgrounds, the HUD, the level-start run of the flag ball,
+/// the car, the backgrounds, the HUD, the villain (the ball with a flag that rolls
+/// the hills ahead of the car as a level starts),
 /// the story and tutorial overlays, the pause overlay and the end of a level.
 /// It always plays the progress store's current level.
 ///
@@ -113,7 +114,7 @@ public:
     /// fixed steps; returns the number of steps taken (at most 5).
     int advancePhysics(double dt);
 
-    // Level-start run and flow ---------------------------------------------
+    // Villain's run and flow ---------------------------------------------
     void initVillain();
     void destroyVillain();
     /// Pause button: pauses or resumes (the sender is ignored).
@@ -172,10 +173,10 @@ private:
     struct FrameSteps;
     void applyTouch();
     void hitBlocks();
-    /// After the physics step: the level-start run, the car's sprite, zoom,
+    /// After the physics step: the villain's run, the car's sprite, zoom,
     /// camera and scenery, the finish by distance and the progress display.
     void followCar();
-    void advanceLevelStartRun();
+    void advanceVillain();
     /// Sets the zoom of the world from the car's height; returns it (at most 1).
     float followWithZoom();
     void followWithCamera();
@@ -237,7 +238,7 @@ private:
     b2Fixture* villainFixture = nullptr;
     bool isVillainActive = false;
     zv::Sprite* villainFlag = nullptr;
-    /// The flag ball's last velocities (m/s), over which its flag's tilt is
+    /// The villain's last velocities (m/s), over which its flag's tilt is
     /// smoothed; slot `villainVelocityIndex` is next.
     static constexpr int kVillainHistory = 10;
     zv::Vec2 villainVelocities[kVillainHistory];

@@ -21,7 +21,7 @@ namespace gamelayer {
 
 inline constexpr int kExtraSeconds = 10;
 
-// The flag ball of the level-start run has the car's shape and mass.
+// The villain has the car's shape and mass.
 inline constexpr float kBallStartVelocityX = 3.0f;
 inline constexpr float kBallMinVelocityX = 6.0f;
 

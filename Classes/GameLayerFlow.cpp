@@ -35,7 +35,7 @@ using namespace gamelayer;
 // Input and level flow ----------------------------------------------------
 
 void GameLayer::touchesBegan(const zv::TouchSet&) {
-    if (isVillainActive) return;  // the level-start run cannot be skipped
+    if (isVillainActive) return;  // the villain's run cannot be skipped
     if (showStory) {
         showStory = false;
         removeChildByTag(kStoryTag, true);

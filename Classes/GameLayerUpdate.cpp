@@ -109,7 +109,7 @@ void GameLayer::applyTouch() {
 }
 
 void GameLayer::followCar() {
-    if (isVillainActive) advanceLevelStartRun();
+    if (isVillainActive) advanceVillain();
     hero->update();
     float zoom = followWithZoom();
     followWithCamera();
@@ -148,7 +148,7 @@ void GameLayer::hitBlocks() {
     }
 }
 
-void GameLayer::advanceLevelStartRun() {
+void GameLayer::advanceVillain() {
     // The flag turns along the ball's path, smoothed over the last frames.
     b2Vec2 v = villainBody->GetLinearVelocity();
     Vec2 direction(v.x, v.y);

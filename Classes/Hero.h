@@ -31,7 +31,7 @@ public:
     void createBody();
     /// A new dynamic body of the car's shape and mass, awake, at the start
     /// position (10, H / 2 + 10) points; `fixture` receives its circle. The
-    /// flag ball of the level-start run is made the same way.
+    /// villain is made the same way.
     static b2Body* createCarShapedBody(b2World* world, b2Fixture** fixture);
     /// Activates the body (the first touch).
     void wake();

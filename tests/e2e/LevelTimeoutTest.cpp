@@ -47,7 +47,7 @@ TEST(LevelTimeout, AnUntouchedFirstLevelFailsAndStoresNoClear) {
     Point play = centreOfFrame(t[dump], "Menu/play.png");
     ASSERT_GE(play.x, 0) << t[dump];
 
-    // Play; the level button; dismiss the story; the level-start run; the
+    // Play; the level button; dismiss the story; the villain's run; the
     // tutorial; tap to start, then hands off for longer than the 70 s clock.
     std::string script = "wait 3s\ntap " + std::to_string(play.x) + " " + std::to_string(play.y) +
                          "\nwait 1.5s\ntap 400 240\nwait 0.5s\ntap 400 240\nwait 15s\ntap 400 300\n"

@@ -173,7 +173,7 @@ TEST_F(RunGame, EscapeAndPadBCloseViewsAndPauseALevelBeforeTheyAreTheBackKey) {
         // The level select and back; again, and its level by the arrows and Enter.
         "tap 705 255\nwait 1.5s\nkey escape\nwait 1.5s\n"
         "tap 705 255\nwait 1.5s\nkey right\nkey left\nkey enter\nwait 1s\n"
-        // Away with the story; past the level-start run, Escape pauses and Start resumes.
+        // Away with the story; past the villain's run, Escape pauses and Start resumes.
         "key space\nwait 15s\nkey escape\nwait 1s\npad start\nwait 1s\n"
         // Home by the back key; there Escape has nothing to close: the first
         // asks, the second (within 3 s) ends the game.
@@ -221,7 +221,7 @@ TEST_F(RunGame, APadAndKeysAloneGoFromTheHomeScreenThroughLevelOneToLevelTwo) {
         "wait 1.5s\npad connect\nwait 0.5s\ndump\n"  // home: the ring on PLAY
         "pad a\nwait 1.5s\ndump\n"                    // the level select: on level 1
         "key enter\nwait 1s\ndump\n"                   // level 1's story
-        "key space\nwait 9s\ndump\n"                   // the level-start run, then the tutorial
+        "key space\nwait 9s\ndump\n"                   // the villain's run, then the tutorial
         "key space\nwait 0.5s\nkey space\nwait 1s\n"   // the tutorial away, the car off
         "key p\nwait 1s\ndump\npad a\nwait 0.5s\n";    // paused, the ring on resume; resumed
     // Diving and flying by the clock: a steady beat clears level 1.

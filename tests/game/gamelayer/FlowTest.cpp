@@ -1,4 +1,4 @@
-// Touches through the engine's touch input: the story, the level-start run,
+// Touches through the engine's touch input: the story, the villain's run,
 // the tutorial, "Tap To start" and the dive.
 
 #include "Classes/terrain.h"
@@ -19,7 +19,7 @@ TEST_F(FlowTest, FirstLevelStartsWithTheThirdTouch) {
     GameLayer* layer = startLevel(0);
     clearEvents();
 
-    // 1st touch: the story goes and the flag ball starts its run.
+    // 1st touch: the story goes and the villain starts its run.
     tap();
     EXPECT_FALSE(layer->isStoryShown());
     EXPECT_EQ(layer->getChildByTag(GameLayer::kStoryTag), nullptr);
@@ -75,7 +75,7 @@ TEST_F(FlowTest, LaterLevelsStartWithOneTouchAfterTheRun) {
     GameLayer* layer = startLevel(5);
     EXPECT_TRUE(layer->villainActive());
     EXPECT_FLOAT_EQ(layer->getScale(), 1.4f);
-    // The run eases the zoom back and keeps the ball rolling right.
+    // The run eases the zoom back and keeps the villain rolling right.
     frames(20);
     EXPECT_LT(layer->getScale(), 1.4f);
     EXPECT_GE(GameLayerProbe(layer).villainBody()->GetLinearVelocity().x, 6.0f);

@@ -92,7 +92,7 @@ protected:
         touchUp(id);
     }
 
-    /// Frames until the level-start run is over; false if it never ends.
+    /// Frames until the villain's run is over; false if it never ends.
     static bool finishLevelStart(GameLayer* layer, int maxFrames = 3000) {
         for (int i = 0; i < maxFrames && layer->villainActive(); ++i) frame();
         return !layer->villainActive();

@@ -50,7 +50,7 @@ TEST_F(SetupTest, EveryLevelGetsItsParametersOverlaysAndTerrain) {
             EXPECT_EQ(layer->isStoryShown(), level == 0);
             EXPECT_EQ(layer->getChildByTag(GameLayer::kStoryTag) != nullptr, level == 0);
             EXPECT_EQ(layer->isTutorialDue(), level <= 2);
-            // Every level but the first starts the level-start run at once.
+            // Every level but the first starts the villain's run at once.
             EXPECT_EQ(layer->villainActive(), level != 0);
             EXPECT_EQ(layer->getGround()->levelLength, row.length);
             EXPECT_EQ(layer->getGround()->itemCount, row.rockets);

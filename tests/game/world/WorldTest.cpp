@@ -21,7 +21,7 @@ constexpr float kTolerance = 2;  // allowed overlap with the hill line, points
 
 class WorldTest : public GameLayerTest {
 protected:
-    /// Level `index` on hills from `seed`, past its story, level-start run and
+    /// Level `index` on hills from `seed`, past its story, villain's run and
     /// tutorial, the car waiting for the first touch.
     void startPlaying(int index, long seed) {
         srand48(seed);

@@ -108,7 +108,7 @@ protected:
         AutoreleasePool::shared().drain();
     }
 
-    /// Level `index` with the story, the level-start run and the tutorial behind it.
+    /// Level `index` with the story, the villain's run and the tutorial behind it.
     static GameLayer* levelAfterTheRun(int index) {
         LevelManager::sharedLevelManager()->setCurLevel(index);
         Director::shared().runWithScene(GameLayer::scene());

@@ -196,7 +196,7 @@ TEST_F(LegibilityRenderTest, PauseScreenOfADayAndANightLevel) {
         Scene* scene = GameLayer::scene();
         draw(scene);
         auto* game = dynamic_cast<GameLayer*>(screenOf(scene));
-        // Paused in play: past the story, the level-start run and the tutorial, which lie above the overlay.
+        // Paused in play: past the story, the villain's run and the tutorial, which lie above the overlay.
         TouchSet none;
         if (game->isStoryShown()) game->touchesBegan(none);
         for (int i = 0; i < 3000 && game->villainActive(); ++i) run(1.0 / 60);
