@@ -165,7 +165,7 @@ def read_symbols(nm, objects):
         except OSError as error:
             raise Unreadable(f"{nm}: {error.strerror}")
         if done.returncode != 0:
-            raise Unreadable(f"{nm} failed: {done.stderr.strip()[:500]}")
+            raise Unreadable(f"{nm} failed (status {done.returncode}): {done.stderr.strip()[:500]}")
         for line in done.stdout.splitlines():
             # "object: symbol type [value size]"
             where, sep, rest = line.partition(": ")
