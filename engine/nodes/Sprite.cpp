@@ -1,8 +1,15 @@
 #include "engine/nodes/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/nodes/SpriteBatch.h"
 #include "engine/nodes/SpriteQuad.h"
+#include "engine/render/GL.h"
+#include "engine/render/OccluderBands.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -157,6 +164,60 @@ bool Sprite::coversView(const Renderer& renderer, const AffineTransform& parentT
         if (quad && texture_ && renderer.wouldCoverView(*quad, texture_.get(), blend_)) return true;
     }
     return Node::coversView(renderer, parentToWorld, depth);
+}
+
+bool Sprite::occluderBands(const Renderer& renderer, const AffineTransform& parentToWorld, OccluderBands* out) const {
+    Texture2D* texture = texture_.get();
+    if (!texture || !getShaderProgram().empty() || isTextureRectRotated() || texture->opaqueRowsFromBottom().empty())
+        return false;
+    // Only blends that give an opaque texel as it is replace what is under it.
+    if (blend_ != BlendFunc::alphaNonPremultiplied() && blend_ != BlendFunc::alphaPremultiplied() &&
+        blend_ != BlendFunc::disable())
+        return false;
+    const Quad* q = quadFor(texture, parentToWorld * nodeToParentTransform());
+    if (!q || q->bl.a != 255 || q->br.a != 255 || q->tl.a != 255 || q->tr.a != 255) return false;
+    if (q->bl.y != q->br.y || q->tl.y != q->tr.y || q->bl.x != q->tl.x || q->br.x != q->tr.x) return false;
+    if (!(q->tl.y > q->bl.y) || q->br.x == q->bl.x || !renderer.reachesSurfaceBottom(q->bl.y)) return false;
+    const TexParams& params = texture->texParams();
+    const bool repeat = params.wrapS == GL_REPEAT;
+    // The bottom edge shows the image's bottom row (or above it), the image upright.
+    if (q->bl.v > 1 || !(q->bl.v > q->tl.v) || (!repeat && params.wrapS != GL_CLAMP_TO_EDGE)) return false;
+
+    const std::vector<uint16_t>& runs = texture->opaqueRowsFromBottom();
+    const int columns = static_cast<int>(runs.size());
+    const float rows = static_cast<float>(texture->pixelsHigh());
+    // An image opaque all over is a backdrop, for coversView to judge by its format.
+    if (*std::min_element(runs.begin(), runs.end()) >= texture->pixelsHigh()) return false;
+    auto runAt = [&](int c) {
+        c = repeat ? ((c % columns) + columns) % columns : std::clamp(c, 0, columns - 1);
+        return runs[static_cast<size_t>(c)];
+    };
+    // World x of texel column edge c, and world height of v.
+    const float u0 = q->bl.u * columns, u1 = q->br.u * columns;
+    auto xAt = [&](float c) { return q->bl.x + (c - u0) / (u1 - u0) * (q->br.x - q->bl.x); };
+    auto yAt = [&](float v) { return q->bl.y + (v - q->bl.v) / (q->tl.v - q->bl.v) * (q->tl.y - q->bl.y); };
+    const int first = static_cast<int>(std::floor(std::min(u0, u1))), last = static_cast<int>(std::ceil(std::max(u0, u1)));
+    // Columns a step, so a wide image gives a few hundred points.
+    const int step = std::max(4, (last - first) / 256);
+    static std::vector<float> line;  // the render thread's alone
+    line.clear();
+    for (int c = first; c < last; c += step) {
+        // A sample is opaque when its filter's texels all are: one texel more
+        // on each side, one row less.
+        int run = 0xffff;
+        for (int k = c - 1; k <= std::min(c + step, last); ++k) run = std::min(run, static_cast<int>(runAt(k)));
+        float v = std::max(1 - (run - 1) / rows, q->tl.v);
+        float y = run > 1 && v <= q->bl.v ? yAt(v) : q->bl.y;
+        float xa = xAt(static_cast<float>(std::max(c, first))), xb = xAt(static_cast<float>(std::min(c + step, last)));
+        line.insert(line.end(), {xa, y, xb, y});
+    }
+    if (u1 < u0) {
+        // Mirrored: the line runs right to left; turn it round, points kept whole.
+        std::vector<float> turned;
+        for (size_t i = line.size(); i >= 2; i -= 2) turned.insert(turned.end(), {line[i - 2], line[i - 1]});
+        line.swap(turned);
+    }
+    return renderer.bandsBelow(line.data(), static_cast<int>(line.size() / 2), q->bl.y, out);
 }
 
 void Sprite::drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) {

@@ -75,6 +75,11 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     void drawInBatch(Renderer& renderer, const AffineTransform& nodeToWorld, const SpriteBatch& batch) override;
     bool coversView(const Renderer& renderer, const AffineTransform& parentToWorld, int depth) const override;
+    /// An upright image reaching the surface's bottom covers what its texture
+    /// holds opaque up from its bottom row (Texture2D::opaqueRowsFromBottom):
+    /// distant hills hide the sky behind their lower part.
+    bool occluderBands(const Renderer& renderer, const AffineTransform& parentToWorld,
+                       OccluderBands* out) const override;
     const char* className() const override { return "Sprite"; }
 
 protected:

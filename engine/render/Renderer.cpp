@@ -282,7 +282,7 @@ bool Renderer::bandsBelow(const float* xy, int count, float bottom, OccluderBand
     const float* m = gl::projection();
     // Only a 2D projection without rotation keeps the line a line of increasing x.
     if (m[1] != 0 || m[4] != 0 || m[0] <= 0) return false;
-    if (pixelY(m, xy[0], bottom) > 0) return false;
+    if (!reachesSurfaceBottom(bottom)) return false;
     std::memcpy(out->projection, m, sizeof out->projection);
     out->surfaceHeight = height;
     auto pixelX = [&](float x, float y) { return viewport_[0] + (m[0] * x + m[4] * y + m[12] + 1) / 2 * viewport_[2]; };
@@ -307,6 +307,11 @@ bool Renderer::bandsBelow(const float* xy, int count, float bottom, OccluderBand
         out->floor[b] = std::max(0, static_cast<int>(std::floor(lowest)) - 1);
     }
     return out->hidesAnything();
+}
+
+bool Renderer::reachesSurfaceBottom(float y) const {
+    const float* m = gl::projection();
+    return m[1] == 0 && m[4] == 0 && pixelY(m, 0, y) <= 0;
 }
 
 void Renderer::setHidden(const OccluderBands* bands) {

@@ -117,6 +117,8 @@ public:
     /// (nothing hidden) when the region does not reach the surface's bottom
     /// or the line doubles back.
     bool bandsBelow(const float* xy, int count, float bottom, OccluderBands* out) const;
+    /// True when world height `y` lies at or below the surface's bottom edge.
+    bool reachesSurfaceBottom(float y) const;
     /// Until set again, draws leave out what `bands` hide (null: nothing):
     /// the visit of a scene or layer sets it for what comes before an opaque
     /// child. A draw wholly hidden is not made; the rest draw their runs

@@ -77,6 +77,30 @@ void convert(const Image& image, PixelFormat format, std::vector<uint8_t>& out, 
     }
 }
 
+// The opaque run up from the bottom row of each column, in `format` (alpha
+// at its full value once uploaded). Walks whole rows from the bottom, so it
+// reads only as far as the highest column's run reaches.
+std::vector<uint16_t> opaqueRunsFromBottom(const Image& image, PixelFormat format) {
+    std::vector<uint16_t> runs(static_cast<size_t>(image.width), 0);
+    // RGBA4444 rounds an alpha of 247 and more to its full 15.
+    const int opaqueFrom = format == PixelFormat::RGBA4444 ? 247 : 255;
+    std::vector<char> open(runs.size(), 1);
+    size_t stillOpen = runs.size();
+    for (int y = image.height - 1; y >= 0 && stillOpen > 0 && image.height - y <= 0xffff; --y) {
+        const uint8_t* row = &image.pixels[static_cast<size_t>(y) * image.width * 4];
+        for (size_t x = 0; x < runs.size(); ++x) {
+            if (!open[x]) continue;
+            if (row[x * 4 + 3] >= opaqueFrom) {
+                ++runs[x];
+            } else {
+                open[x] = 0;
+                --stillOpen;
+            }
+        }
+    }
+    return runs;
+}
+
 }  // namespace
 
 Texture2D::Texture2D() { liveTextures().push_back(this); }
@@ -136,6 +160,8 @@ void Texture2D::initFromImage(Image&& image, float contentScale, PixelFormat alp
     contentSize_ = {image.width / contentScale, image.height / contentScale};
     format_ = image.hasAlpha ? alphaFormat : PixelFormat::RGB888;
     pixelsHaveAlpha_ = image.hasAlpha;
+    if (image.hasAlpha && (format_ == PixelFormat::RGBA8888 || format_ == PixelFormat::RGBA4444))
+        opaqueRows_ = opaqueRunsFromBottom(image, format_);
     bool uploaded = gl::hasCurrentContext() && upload(&image);
     // Kept pixels restore generated textures; file textures keep theirs only
     // until a context exists to take them.

@@ -53,6 +53,12 @@ public:
     /// Every texel samples with alpha 1: the format has no alpha channel.
     bool isOpaque() const { return format_ == PixelFormat::RGB888 || format_ == PixelFormat::RGB565; }
     const TexParams& texParams() const { return params_; }
+    /// For each column of texels (left to right), how many texels up from
+    /// the image's bottom row are opaque in the uploaded format, without a
+    /// break; empty for a texture without alpha (isOpaque) or without pixels
+    /// (a render target). Lets a node know what an image with a transparent
+    /// top, like distant hills, covers.
+    const std::vector<uint16_t>& opaqueRowsFromBottom() const { return opaqueRows_; }
     /// Memory the texture holds: its pixels in the uploaded format, plus the
     /// decoded pixels it keeps for a reload, in bytes.
     size_t byteSize() const;
@@ -110,6 +116,7 @@ protected:
     /// Pixels kept for a reload (Source::Pixels) or waiting for a context.
     std::vector<uint8_t> pixels_;
     bool pixelsHaveAlpha_ = false;
+    std::vector<uint16_t> opaqueRows_;
     unsigned epoch_ = 0;
 };
 

@@ -12,6 +12,8 @@
 #include "engine/render/GL.h"
 #include "engine/render/OccluderBands.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "tests/render/support/RenderTestSupport.h"
 
 namespace zv::test {
@@ -152,6 +154,109 @@ TEST(OccluderBandsBoxes, NeighboursWithOneFloorShareABoxAndBandsTheDrawDoesNotRe
         for (int i = 0; i < n; ++i) got.insert(got.end(), {out[i].x, out[i].y, out[i].width, out[i].height});
         EXPECT_EQ(got, c.boxes) << "a draw up to " << c.top;
     }
+}
+
+/// The same image, never taken for an occluder: what the picture was before.
+class PlainSprite : public Sprite {
+public:
+    bool occluderBands(const Renderer&, const AffineTransform&, OccluderBands*) const override { return false; }
+};
+
+/// Distant hills over the sky: the sky behind their opaque lower part is cut
+/// away and the picture is the same to the bit, unless the hills do not
+/// reach the window's bottom or let their opaque part show through.
+class HillsOverSkyTest : public OccluderRenderTest {
+protected:
+    void SetUp() override {
+        OccluderRenderTest::SetUp();
+        // A hill line rising and falling across the 128 texels, opaque under
+        // it, an edge of two half-transparent texels, nothing above.
+        writeAsset("hills.png", makeImage(128, 64, [](int x, int y) {
+                       int line = 24 + static_cast<int>(10 * std::sin(x / 10.0));  // rows from the top
+                       uint8_t a = y > line + 1 ? 255 : y >= line ? 140 : 0;
+                       return Color4B{static_cast<uint8_t>(40 + x), static_cast<uint8_t>(120 + y), 90, a};
+                   }));
+    }
+    struct Shown {
+        Frame frame;
+        double overdraw;
+    };
+    Shown drawHills(bool asOccluder, float y, float scale, uint8_t opacity, bool flipped) {
+        RefPtr<Scene> scene(Scene::create());
+        Layer* layer = Layer::create();
+        Sprite* sky = Sprite::create("sky.png");
+        sky->setPosition(400.37f, 240.21f);
+        Texture2D* texture = TextureCache::shared().addImage("hills.png");
+        TexParams repeat = texture->texParams();
+        repeat.wrapS = GL_REPEAT;
+        texture->setTexParameters(repeat);
+        // 4.5 repeats of the image across 576 points, scaled to span the window.
+        const Rect rect(37, 0, 576, 64);
+        Sprite* hills = asOccluder ? Sprite::createWithTexture(texture, rect) : new PlainSprite();
+        if (!asOccluder) {
+            hills->initWithTexture(texture, rect);
+            hills->autorelease();
+        }
+        hills->setPosition(400, y);
+        hills->setScale(scale);
+        hills->setOpacity(opacity);
+        hills->setFlipX(flipped);
+        layer->addChild(sky, 1);
+        layer->addChild(hills, 2);
+        scene->addChild(layer);
+        draw(scene.get());
+        FrameCapture capture;
+        renderer().setCapture(&capture);
+        Shown shown{draw(), 0};
+        renderer().setCapture(nullptr);
+        shown.overdraw = capture.overdraw();
+        return shown;
+    }
+};
+
+TEST_F(HillsOverSkyTest, TheSkyBehindTheOpaquePartIsCutAndThePictureStaysTheSame) {
+    const struct {
+        const char* name;
+        float y, scale;
+        uint8_t opacity;
+        bool flipped, hides;
+    } cases[] = {
+        // 96 points high: from 8 points below the window's bottom up to 88.
+        {"reaching below the window's bottom", 40, 1.5f, 255, false, true},
+        {"the same, mirrored", 40, 1.5f, 255, true, true},
+        {"its bottom 4 points above the window's", 52, 1.5f, 255, false, false},
+        {"half transparent", 40, 1.5f, 128, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown before = drawHills(false, c.y, c.scale, c.opacity, c.flipped);
+        Shown now = drawHills(true, c.y, c.scale, c.opacity, c.flipped);
+        EXPECT_EQ(differingBytes(before.frame, now.frame), 0u);
+        if (c.hides) EXPECT_LT(now.overdraw, before.overdraw - 0.05);
+        else EXPECT_NEAR(now.overdraw, before.overdraw, 1e-9);
+    }
+}
+
+TEST(OpaqueRowsFromBottom, CountTheUnbrokenRunOfFullAlphaInTheUploadedFormat) {
+    // Column 0 opaque to the top, 1 broken three rows up, 2 transparent at
+    // the bottom, 3 nearly opaque (247): full in 4 bits, not in 8.
+    Image image = makeImage(4, 5, [](int x, int y) {
+        const int fromBottom = 4 - y;
+        uint8_t a = 255;
+        if (x == 1 && fromBottom == 3) a = 0;
+        if (x == 2 && fromBottom == 0) a = 10;
+        if (x == 3) a = 247;
+        return Color4B{1, 2, 3, a};
+    });
+    RefPtr<Texture2D> full(Texture2D::createWithImage(image, 1, PixelFormat::RGBA8888));
+    RefPtr<Texture2D> short4(Texture2D::createWithImage(image, 1, PixelFormat::RGBA4444));
+    EXPECT_EQ(full->opaqueRowsFromBottom(), (std::vector<uint16_t>{5, 3, 0, 0}));
+    EXPECT_EQ(short4->opaqueRowsFromBottom(), (std::vector<uint16_t>{5, 3, 0, 5}));
+    image.hasAlpha = false;
+    image.pixels.resize(4 * 5 * 3);
+    RefPtr<Texture2D> opaque(Texture2D::createWithImage(image, 1));
+    EXPECT_TRUE(opaque->isOpaque());
+    EXPECT_TRUE(opaque->opaqueRowsFromBottom().empty());
 }
 
 }  // namespace
