@@ -1,9 +1,20 @@
 # Every external library comes from a Debian package that ./run installs.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
+# The tests' and benchmarks' own libraries are not the game's: `./run play`
+# installs only what the game needs, and a build without them makes the game
+# alone. `./run test` installs them and configures again (ZV_HAVE_TESTS).
+find_package(GTest)
+set(ZV_HAVE_TESTS ${GTest_FOUND} CACHE INTERNAL "GoogleTest was found: the tests are built")
+if(NOT GTest_FOUND)
+  message(STATUS "GoogleTest not found (libgtest-dev, libgmock-dev): building the game without its tests")
+endif()
 if(ZV_BENCH)
-  find_package(benchmark REQUIRED)
+  find_package(benchmark)
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found (libbenchmark-dev): building without the benchmarks")
+    set(ZV_BENCH OFF)
+  endif()
 endif()
 # FindJNI looks under JAVA_HOME; derive it from the javac on PATH when unset.
 if(NOT DEFINED ENV{JAVA_HOME} AND NOT JAVA_HOME)
@@ -41,4 +52,7 @@ set_target_properties(zv::lame PROPERTIES IMPORTED_LOCATION "${LAME_LIBRARY}"
 
 find_program(JAVA_EXECUTABLE java PATHS "${JAVA_HOME}/bin" REQUIRED)
 find_program(JAVAC_EXECUTABLE javac PATHS "${JAVA_HOME}/bin" REQUIRED)
-find_program(SQLITE3_EXECUTABLE sqlite3 REQUIRED)
+# The tests read the store with SQLite's own shell.
+if(ZV_HAVE_TESTS)
+  find_program(SQLITE3_EXECUTABLE sqlite3 REQUIRED)
+endif()
