@@ -26,6 +26,7 @@ bool shownOnScreen(const Node* node) {
 }
 
 struct ScreenRead {
+    bool untilFinger = false;  ///< stop at a level being played: it shows no focus
     std::vector<MenuItem*> items;
     bool fingerPlays = false;
     bool endsGame = false;
@@ -36,7 +37,7 @@ struct ScreenRead {
 void collectItems(Node* node, ScreenRead& read) {
     if (auto* screen = dynamic_cast<const FingerScreen*>(node); screen && screen->fingerKeysPlay()) read.fingerPlays = true;
     if (auto* screen = dynamic_cast<const ExitScreen*>(node); screen && screen->backKeyEndsGame()) read.endsGame = true;
-    if (!node->isVisible()) return;
+    if (!node->isVisible() || (read.fingerPlays && read.untilFinger)) return;
     if (auto* menu = dynamic_cast<Menu*>(node)) {
         if (!menu->isRunning() || !menu->isTouchEnabled()) return;
         for (const auto& child : menu->getChildren())
@@ -44,7 +45,10 @@ void collectItems(Node* node, ScreenRead& read) {
                 read.items.push_back(item);
         return;
     }
-    for (const auto& child : node->getChildren()) collectItems(child.get(), read);
+    for (const auto& child : node->getChildren()) {
+        collectItems(child.get(), read);
+        if (read.fingerPlays && read.untilFinger) return;
+    }
 }
 
 // What the item draws, in window points: where the ring goes and what a key aims at.
@@ -80,17 +84,19 @@ void KeyNavigator::update(Node* scene) {
         sceneSerial_ = serial;
     }
     scene_ = scene;
-    // The scene is read every frame only while a focus shows or is wanted.
+    // The scene is read every frame only while a focus shows or is wanted,
+    // and in a level being played (its whole world) only until that is known.
     if (!focused_ && !showFocus_) return;
-    refresh();
+    refresh(true);
     bool reachable = false;
     for (MenuItem* item : items_) reachable = reachable || item == focused_.get();
     if (!reachable || fingerPlays_) setFocus(nullptr);
     if (!focused_ && showFocus_ && !fingerPlays_) setFocus(firstItem());
 }
 
-void KeyNavigator::refresh() {
+void KeyNavigator::refresh(bool untilFinger) {
     ScreenRead read;
+    read.untilFinger = untilFinger;
     if (scene_ && shownOnScreen(scene_)) collectItems(scene_, read);
     items_ = std::move(read.items);
     fingerPlays_ = read.fingerPlays;

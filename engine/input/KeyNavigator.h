@@ -80,7 +80,8 @@ public:
     MenuItem* focused() const { return focused_.get(); }
 
 private:
-    void refresh();
+    /// Reads the scene's items (`untilFinger`: only up to a level being played).
+    void refresh(bool untilFinger = false);
     void setFocus(MenuItem* item);
     MenuItem* firstItem() const;
     void hold(int source);
