@@ -12,8 +12,10 @@
 /// counts and stars are saved as "keep the larger", the launch count as "add
 /// one", so two copies of the game on one data directory end with what both
 /// earned; after each save the manager takes up what the file holds. A save
-/// that finds the file locked is retried every half second of play (and at
-/// exit by the store). Render thread only.
+/// that does not reach the file (locked, not openable yet) is retried every
+/// half second of play (and at exit by the store), and what the file turns
+/// out to hold once it opens is taken up then, so no count starts over.
+/// Render thread only.
 class LevelManager {
 public:
     static constexpr int kTotalLevels = 30;

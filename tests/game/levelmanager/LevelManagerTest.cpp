@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/director/Director.h"
+#include "engine/storage/DirectoryLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "tests/engine/storage/OutsideWriteLock.h"
 
@@ -428,6 +430,61 @@ TEST_F(LevelManagerTest, ASaveThatFindsTheFileLockedIsRetriedInLaterFrames) {
     EXPECT_EQ(stored("LevelsCleared"), "1");
     scheduler.tick(0.6f);  // done: no more tries
     EXPECT_EQ(std::count(writes_.begin(), writes_.end(), "flush"), 1);
+}
+
+// The file cannot be opened at launch: what it holds is shown where it can
+// be read at all, and taken up once a retry opens it, so the screens and the
+// analytics never start over and no badge is handed out twice.
+TEST_F(LevelManagerTest, ProgressTheStoreCouldNotOpenAtLaunchIsTakenUpOnceItOpens) {
+    struct Case {
+        const char* name;
+        bool readableAtLaunch;
+    };
+    for (const Case& c : {Case{"the data directory held by another copy past the wait", true},
+                          Case{"another program's BEGIN EXCLUSIVE", false}}) {
+        SCOPED_TRACE(c.name);
+        sqlite("DELETE FROM kv;");
+        seed("LevelsCleared", 30);
+        seed("Promotion", 6);
+        seed("Launched", 41);
+        for (int i = 0; i < 30; ++i) seed("Level" + std::to_string(i), 2);
+        std::unique_ptr<zv::DirectoryLock> otherCopy;
+        sqlite3* otherProgram = nullptr;  // an exclusive lock keeps out even readers
+        if (c.readableAtLaunch) {
+            otherCopy = std::make_unique<zv::DirectoryLock>(dir_.string(), 0);
+        } else {
+            ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &otherProgram, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(otherProgram, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        testing::internal::CaptureStderr();
+        LevelManager* m = launch();
+        const int launch = m->getLaunchValue();
+        if (c.readableAtLaunch) {
+            EXPECT_EQ(launch, 42) << "the analytics would say Launch " << launch;
+            EXPECT_EQ(m->getAllClearedLevels(), 30);
+            EXPECT_EQ(m->getCurLevel(), 29);
+        }
+        if (!c.readableAtLaunch) {
+            EXPECT_EQ(m->getAllClearedLevels(), 0);  // nothing could be read
+        }
+        otherCopy.reset();
+        sqlite3_close(otherProgram);
+        zv::Director::shared().getScheduler().tick(0.6f);  // the save is tried again, and the file opens
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(KeyValueStore::shared().hasPendingWrites());
+        EXPECT_EQ(m->getAllClearedLevels(), 30);
+        EXPECT_EQ(m->getPromotion(), 6);
+        EXPECT_EQ(m->launched, 42);
+        EXPECT_EQ(m->getLevelStars(7), 2);
+        EXPECT_EQ(stored("Launched"), "42");
+        // Level 1 cleared again: no first clear, and so no first badge again.
+        m->updateLevel(0, 3);
+        EXPECT_EQ(m->getAllClearedLevels(), 30);
+        EXPECT_EQ(stored("LevelsCleared"), "30");
+        EXPECT_EQ(stored("Level0"), "3");
+        LevelManager::purgeSharedLevelManager();
+        KeyValueStore::shared().close();
+    }
 }
 
 TEST_F(LevelManagerTest, WhatADamagedStoreGivesUpIsKeptWithinEachKeysRange) {
