@@ -13,6 +13,7 @@
 #include "engine/base/Trace.h"
 #include "engine/storage/DirectoryLock.h"
 #include "engine/base/OneLine.h"
+#include "engine/storage/PageScan.h"
 #include "engine/storage/PendingFile.h"
 #include "engine/storage/StoreFiles.h"
 #include "engine/storage/StoreReplace.h"
@@ -229,6 +230,11 @@ KeyValueStore::Connect KeyValueStore::connect(std::map<std::string, int>& loaded
     auto fail = [&](const char* step) {
         std::string reason = std::string(step) + ": " + oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), 160);
         if (existed && isCorruption(rc)) return damaged(reason);
+        // SQLite calls some damaged headers (a schema format it does not know) unsupported.
+        if (existed && (rc & 0xff) == SQLITE_ERROR) {
+            const std::string header = headerDamageOfFile(path_);
+            if (!header.empty()) return damaged(reason + " (" + header + " is damaged)");
+        }
         why = reason;
         return closed(Connect::Failed);
     };

@@ -164,6 +164,28 @@ std::vector<ScannedRow> rowsOnPage(const unsigned char* page, size_t size, size_
 
 size_t headerPageSize(const std::string& bytes) { return pageSizeFromHeader(bytes); }
 
+std::string headerDamage(const std::string& header) {
+    if (header.size() < kFileHeaderSize) return "";
+    auto byte = [&](size_t at) { return static_cast<unsigned char>(header[at]); };
+    auto word = [&](size_t at) { return (uint32_t(byte(at)) << 24) | (uint32_t(byte(at + 1)) << 16) | (uint32_t(byte(at + 2)) << 8) | byte(at + 3); };
+    if (header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return "its header's format name";
+    if (!pageSizeFromHeader(header)) return "its header's page size";
+    if (byte(18) < 1 || byte(18) > 2 || byte(19) < 1 || byte(19) > 2) return "its header's file format versions";
+    if (byte(21) != 64 || byte(22) != 32 || byte(23) != 32) return "its header's payload fractions";
+    if (word(44) < 1 || word(44) > 4) return "its header's schema format";
+    if (word(56) > 3) return "its header's text encoding";
+    return "";
+}
+
+std::string headerDamageOfFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return "";
+    char header[kFileHeaderSize];
+    ssize_t n = ::read(fd, header, sizeof header);
+    ::close(fd);
+    return n == ssize_t(sizeof header) ? headerDamage(std::string(header, sizeof header)) : "";
+}
+
 std::map<std::string, int> scanStoreBytes(const std::string& bytes) {
     if (size_t pageSize = pageSizeFromHeader(bytes)) return scanWithPageSize(bytes, pageSize);
     // The header's size is damaged: the real one cuts pages that each start

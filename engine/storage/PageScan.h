@@ -36,6 +36,13 @@ std::vector<ScannedRow> rowsOnPage(const unsigned char* page, size_t size, size_
 /// The page size the file's header gives, or 0 when it is not a valid one.
 size_t headerPageSize(const std::string& bytes);
 
+/// What is wrong with the first 100 bytes of a database file, by the file
+/// format ("" when nothing is, or the file is too short to have a header):
+/// SQLite refuses some such files as "unsupported", not as damaged.
+std::string headerDamage(const std::string& header);
+/// `headerDamage` of the file at `path`.
+std::string headerDamageOfFile(const std::string& path);
+
 /// Every row the pages of `bytes` hold, the largest value of a key winning,
 /// values outside the int range read as the nearer bound. The page size is
 /// the header's, or when that is damaged the one whose pages start with type bytes.

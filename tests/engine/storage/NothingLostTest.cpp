@@ -160,6 +160,8 @@ TEST_F(NothingLost, EveryFaultEndsWithEveryValueTheRunSavedInTheStore) {
          nothing, nothing, true, ""},
         {"byte 18 flipped: SQLite opens the file read-only", false, [](Fault& f) { f.flipByte(18); }, nothing, nothing,
          nothing, true, ".corrupt-"},
+        {"the header's schema format damaged: SQLite calls the file unsupported", false, [](Fault& f) { f.flipByte(47); },
+         nothing, nothing, nothing, true, ".corrupt-"},
         {"a damaged column name", false, [](Fault& f) { f.flipByte(f.find("value INTEGER"), 0x01); }, nothing, nothing,
          nothing, true, ".foreign-"},
         {"the data directory locked by another copy past the wait", false,
