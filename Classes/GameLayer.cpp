@@ -8,6 +8,7 @@
 #include "Classes/GameLayerDetail.h"
 #include "Classes/Hero.h"
 #include "Classes/LevelManager.h"
+#include "Classes/LevelObserver.h"
 #include "Classes/ScreenFactory.h"
 #include "Classes/terrain.h"
 #include "engine/audio/AudioEngine.h"
@@ -80,6 +81,7 @@ GameLayer::GameLayer() = default;
 bool GameLayer::init() {
     Size win = winSize();
     AudioEngine& audio = AudioEngine::shared();
+    if (LevelObserver* observer = LevelObserver::installed()) observer->levelBuilding();
 
     audio.stopAllEffects();
     coinCount = 0;
@@ -138,6 +140,7 @@ bool GameLayer::init() {
     }
     if (isRaining) buildRain();
     buildProgressIndicator();
+    if (LevelObserver* observer = LevelObserver::installed()) observer->levelBuilt(*this);
     return true;
 }
 

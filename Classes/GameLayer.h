@@ -136,6 +136,9 @@ public:
     static float getCameraX();
     /// Puts the accumulator and the camera back to 0, as at program start (tests).
     static void resetProcessWideState();
+    /// Sets the accumulator (seconds) and the camera (points): a level played
+    /// again starts from what its recorded try started from.
+    static void setProcessWideState(double accumulatedSeconds, float camera);
     /// The fixed physics step: 1/60 s as a 32-bit float, widened.
     static double physicsStep();
 
@@ -172,6 +175,8 @@ private:
     // Steps of the frame update.
     struct FrameSteps;
     void applyTouch();
+    /// The finger is lifted or taken away: the dive ends.
+    void liftFinger();
     void hitBlocks();
     /// After the physics step: the villain's run, the car's sprite, zoom,
     /// camera and scenery, the finish by distance and the progress display.

@@ -7,6 +7,7 @@
 #include "Classes/HomeLayer.h"
 #include "Classes/LevelManager.h"
 #include "Classes/LevelMenu.h"
+#include "Classes/LevelObserver.h"
 #include "Classes/ScreenAssets.h"
 #include "Classes/terrain.h"
 #include "engine/actions/CallFunc.h"
@@ -32,9 +33,20 @@ using zv::Sprite;
 using zv::Vec2;
 using namespace gamelayer;
 
+namespace {
+
+// The level's observer hears of each input and may drop it.
+bool inputAccepted(GameLayer& layer, LevelObserver::Input what) {
+    LevelObserver* observer = LevelObserver::installed();
+    return !observer || observer->input(layer, what);
+}
+
+}  // namespace
+
 // Input and level flow ----------------------------------------------------
 
 void GameLayer::touchesBegan(const zv::TouchSet&) {
+    if (!inputAccepted(*this, LevelObserver::Input::FingerDown)) return;
     if (isVillainActive) return;  // the villain's run cannot be skipped
     if (showStory) {
         showStory = false;
@@ -61,13 +73,21 @@ void GameLayer::touchesBegan(const zv::TouchSet&) {
 void GameLayer::touchesMoved(const zv::TouchSet&) {}
 
 void GameLayer::touchesEnded(const zv::TouchSet&) {
-    isTouching = false;
-    hero->runNormalAnimation();
+    if (!inputAccepted(*this, LevelObserver::Input::FingerUp)) return;
+    liftFinger();
 }
 
 // The system takes a finger away (the app paused, the window lost the
 // mouse): no finger is down any more, so the dive ends as on a lift.
-void GameLayer::touchesCancelled(const zv::TouchSet& touches) { touchesEnded(touches); }
+void GameLayer::touchesCancelled(const zv::TouchSet&) {
+    if (!inputAccepted(*this, LevelObserver::Input::FingerCancel)) return;
+    liftFinger();
+}
+
+void GameLayer::liftFinger() {
+    isTouching = false;
+    hero->runNormalAnimation();
+}
 
 void GameLayer::initVillain() {
     setScale(1.4f);
@@ -124,6 +144,7 @@ void GameLayer::showCoinDisplay(bool show) {
 }
 
 void GameLayer::pauseGame(zv::Ref*) {
+    if (!inputAccepted(*this, LevelObserver::Input::Pause)) return;
     Size win = winSize();
     AudioEngine& audio = AudioEngine::shared();
     if (!isPaused) {
@@ -223,6 +244,7 @@ void GameLayer::keyBackClicked() {
 // Destruction ---------------------------------------------------------------
 
 GameLayer::~GameLayer() {
+    if (LevelObserver* observer = LevelObserver::installed()) observer->levelGone(*this);
     stopAllActions();
     unscheduleAllSelectors();
     skyCoins.clear();

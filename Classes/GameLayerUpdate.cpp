@@ -10,6 +10,7 @@
 #include "Classes/GameOver.h"
 #include "Classes/Hero.h"
 #include "Classes/LevelManager.h"
+#include "Classes/LevelObserver.h"
 #include "Classes/ScreenAssets.h"
 #include "Classes/terrain.h"
 #include "engine/actions/CallFunc.h"
@@ -42,9 +43,11 @@ double GameLayer::getTimeAccumulator() { return timeAccumulator; }
 float GameLayer::getCameraX() { return cameraX; }
 double GameLayer::physicsStep() { return physics::kStep; }
 
-void GameLayer::resetProcessWideState() {
-    timeAccumulator = 0;
-    cameraX = 0;
+void GameLayer::resetProcessWideState() { setProcessWideState(0, 0); }
+
+void GameLayer::setProcessWideState(double accumulatedSeconds, float camera) {
+    timeAccumulator = accumulatedSeconds;
+    cameraX = camera;
 }
 
 // The frame update --------------------------------------------------------
@@ -81,6 +84,8 @@ struct GameLayer::FrameSteps {
 };
 
 void GameLayer::update(float dt) {
+    LevelObserver* observer = LevelObserver::installed();
+    if (observer) observer->frameStarting(*this, dt);
     // The run-out is over once the car is far enough past the end. This
     // holds in every later frame too, so several sequences may start; the
     // first to fire ends the scene.
@@ -91,6 +96,7 @@ void GameLayer::update(float dt) {
     }
     FrameSteps steps{*this, dt};
     playCarFrame(steps);
+    if (observer) observer->frameEnded(*this);
 }
 
 void GameLayer::applyTouch() {

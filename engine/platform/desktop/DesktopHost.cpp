@@ -114,7 +114,10 @@ void DesktopHost::handleEvents() {
 
 void DesktopHost::handleEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
-    if (pad_.handle(raw, keys_, [this] { backAfterConfirm(); })) return;
+    auto extra = [this](int code) {
+        if (extraKey_) extraKey_(code);
+    };
+    if (pad_.handle(raw, keys_, [this] { backAfterConfirm(); }, extra)) return;
     // The pointer in use hides the keyboard's focus.
     if ((e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) ||
         (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID))
@@ -213,7 +216,9 @@ void DesktopHost::handleKey(const void* raw) {
         case SDLK_DOWN: keys_.down(source, C::Down, repeat); break;
         case SDLK_LEFT: keys_.down(source, C::Left, repeat); break;
         case SDLK_RIGHT: keys_.down(source, C::Right, repeat); break;
-        default: break;
+        default:
+            if (extraKey_) extraKey_(int(sym));
+            break;
     }
 }
 
@@ -278,6 +283,10 @@ void DesktopHost::run(const FrameHook& hook) {
         handleEvents();
         if (quit_) break;
         if (hook && !hook(dt)) break;
+        if (nextFrameSeconds_ >= 0) {
+            dt = nextFrameSeconds_;
+            nextFrameSeconds_ = -1;
+        }
         ++frames_;
         hostTime_ += dt;
         if (core_.hasEnded()) break;

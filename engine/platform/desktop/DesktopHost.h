@@ -58,6 +58,14 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
+    /// Keys and buttons that the game has no use for, as they go down (not
+    /// repeated): an SDL key code, or GamePad::kButtonY.
+    using ExtraKeyHook = std::function<void(int code)>;
+    void setExtraKeyHook(ExtraKeyHook hook) { extraKey_ = std::move(hook); }
+    /// The next frame lasts `seconds` instead of what the clock or the fixed
+    /// dt says (a recorded run played again at its own frame lengths).
+    void setNextFrameSeconds(double seconds) { nextFrameSeconds_ = seconds; }
+
     /// Runs frames until the window is closed, the director ends, the hook
     /// returns false, `requestQuit` is called or `maxFrames` have run.
     void run(const FrameHook& hook);
@@ -128,6 +136,8 @@ private:
     KeyNavigator keys_;
     QuitConfirm quitConfirm_;
     GamePad pad_;
+    ExtraKeyHook extraKey_;
+    double nextFrameSeconds_ = -1;  ///< < 0: none set
 };
 
 }  // namespace zv

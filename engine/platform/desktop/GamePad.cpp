@@ -120,6 +120,9 @@ GamePad::Outcome GamePad::translate(const void* raw, KeyNavigator& keys) {
                         keys.pause();
                     }
                     break;
+                case SDL_CONTROLLER_BUTTON_Y:
+                    if (down) return Outcome::ButtonY;
+                    break;
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: control(kPadDpadUp, C::Up); break;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN: control(kPadDpadDown, C::Down); break;
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: control(kPadDpadLeft, C::Left); break;

@@ -12,8 +12,10 @@ namespace zv {
 /// the one playing goes, the next one connected takes over). Its buttons
 /// become the navigator's controls: A presses (in a level, the finger), the
 /// right trigger is the finger in a level, the d-pad and the left stick move
-/// the focus, Start pauses, B closes. A pad plugged in shows the focus; the
-/// one playing unplugged, with no other to take over, pauses a level.
+/// the focus, Start pauses, B closes; Y is handed to the host's owner
+/// (GamePad::kButtonY), which the game itself has no use for. A pad plugged
+/// in shows the focus; the one playing unplugged, with no other to take
+/// over, pauses a level.
 class GamePad {
 public:
     GamePad();
@@ -21,12 +23,17 @@ public:
     GamePad(const GamePad&) = delete;
     GamePad& operator=(const GamePad&) = delete;
 
+    /// What `handle` passes to `extra` for the Y button going down.
+    static constexpr int kButtonY = -2000;
+
     /// Handles an SDL event if it is a pad's; false otherwise. B with
-    /// nothing to close calls `back` (the host asks before it quits).
-    template <class Back>
-    bool handle(const void* sdlEvent, KeyNavigator& keys, Back&& back) {
+    /// nothing to close calls `back` (the host asks before it quits); Y calls
+    /// `extra(kButtonY)`.
+    template <class Back, class Extra>
+    bool handle(const void* sdlEvent, KeyNavigator& keys, Back&& back, Extra&& extra) {
         Outcome o = translate(sdlEvent, keys);
         if (o == Outcome::Back) back();
+        if (o == Outcome::ButtonY) extra(kButtonY);
         return o != Outcome::NotAPadEvent;
     }
     /// The pad that plays: its name, "" with none.
@@ -34,7 +41,7 @@ public:
     bool isConnected() const { return controller_ != nullptr; }
 
 private:
-    enum class Outcome { NotAPadEvent, Handled, Back };
+    enum class Outcome { NotAPadEvent, Handled, Back, ButtonY };
     Outcome translate(const void* sdlEvent, KeyNavigator& keys);
     void openFirst(int exceptInstance);
     void close(KeyNavigator& keys);

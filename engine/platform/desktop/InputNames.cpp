@@ -25,13 +25,14 @@ std::string list(const std::pair<const char*, int> (&table)[N]) {
 const std::pair<const char*, int> kKeys[] = {
     {"space", SDLK_SPACE}, {"w", SDLK_w},           {"up", SDLK_UP},         {"down", SDLK_DOWN},
     {"left", SDLK_LEFT},   {"right", SDLK_RIGHT},   {"enter", SDLK_RETURN},  {"escape", SDLK_ESCAPE},
-    {"p", SDLK_p},         {"backspace", SDLK_BACKSPACE}, {"f11", SDLK_F11},
+    {"p", SDLK_p},         {"backspace", SDLK_BACKSPACE}, {"f11", SDLK_F11},     {"g", SDLK_g},
 };
 
 const std::pair<const char*, int> kButtons[] = {
     {"a", SDL_CONTROLLER_BUTTON_A},
     {"b", SDL_CONTROLLER_BUTTON_B},
     {"start", SDL_CONTROLLER_BUTTON_START},
+    {"y", SDL_CONTROLLER_BUTTON_Y},
     {"dpup", SDL_CONTROLLER_BUTTON_DPAD_UP},
     {"dpdown", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
     {"dpleft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
