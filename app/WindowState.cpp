@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/AtomicFile.h"
 #include "app/NumberText.h"
 #include "app/Paths.h"
 #include "engine/base/OneLine.h"
@@ -40,17 +41,6 @@ std::string directoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -180,31 +170,9 @@ bool save(const std::string& path, const Placement& placement, std::string& erro
         error = dir + ": cannot create the directory (" + std::strerror(errno) + ")";
         return false;
     }
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = path + ": cannot create a temporary file beside it (" + std::strerror(errno) + ")";
-        return false;
-    }
-    bool ok = writeAll(fd, format(placement)) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        error = path + ": cannot write the window file (" + std::strerror(savedErrno) + ")";
-        return false;
-    }
-    // The rename is durable once the directory is.
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    if (writeFileAtomically(path, format(placement), error)) return true;
+    error += " (the window file)";
+    return false;
 }
 
 }  // namespace window_state
