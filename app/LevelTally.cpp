@@ -7,17 +7,23 @@
 #include "Classes/LevelManager.h"
 #include "engine/base/Trace.h"
 
+LevelScore scoreOf(const GameLayer& game) {
+    LevelScore s;
+    s.level = LevelManager::sharedLevelManager()->getCurLevel() + 1;
+    s.allowed = game.getTimeAllowance();
+    // The clock shows -1 for a moment after the time ran out.
+    s.seconds = s.allowed - std::max(game.getTimeLeft(), 0);
+    s.coins = game.getCoinCount();
+    s.rockets = game.getHero() ? game.getHero()->rocketsCollected : 0;
+    s.rocketsTotal = game.getRocketCount();
+    s.distance = std::min(game.getDistance(), game.getLevelLength());
+    s.length = game.getLevelLength();
+    return s;
+}
+
 void LevelTally::watch(const GameLayer& game) {
     pending_ = true;
-    level_ = LevelManager::sharedLevelManager()->getCurLevel() + 1;
-    allowed_ = game.getTimeAllowance();
-    // The clock shows -1 for a moment after the time ran out.
-    seconds_ = allowed_ - std::max(game.getTimeLeft(), 0);
-    coins_ = game.getCoinCount();
-    rockets_ = game.getHero() ? game.getHero()->rocketsCollected : 0;
-    rocketsTotal_ = game.getRocketCount();
-    distance_ = std::min(game.getDistance(), game.getLevelLength());
-    length_ = game.getLevelLength();
+    score_ = scoreOf(game);
 }
 
 void LevelTally::results(int stars) {
@@ -26,14 +32,14 @@ void LevelTally::results(int stars) {
     playedAny_ = true;
     bool cleared = LevelManager::sharedLevelManager()->getCurLevelStatus();
     zv::trace::emit("autoplay", {{"op", "level"},
-                                 {"level", level_},
+                                 {"level", score_.level},
                                  {"cleared", cleared},
-                                 {"seconds", seconds_},
-                                 {"allowed", allowed_},
-                                 {"distance", distance_},
-                                 {"length", length_},
-                                 {"coins", coins_},
-                                 {"rockets", rockets_},
-                                 {"rocketsTotal", rocketsTotal_},
+                                 {"seconds", score_.seconds},
+                                 {"allowed", score_.allowed},
+                                 {"distance", score_.distance},
+                                 {"length", score_.length},
+                                 {"coins", score_.coins},
+                                 {"rockets", score_.rockets},
+                                 {"rocketsTotal", score_.rocketsTotal},
                                  {"stars", cleared ? stars : 0}});
 }

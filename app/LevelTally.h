@@ -2,6 +2,20 @@
 
 class GameLayer;
 
+/// A level's score so far, as the results screen will count it.
+struct LevelScore {
+    int level = 0;         ///< as shown, 1..30
+    int seconds = 0;       ///< used of `allowed`
+    int allowed = 0;
+    int coins = 0;
+    int rockets = 0;       ///< picked up of `rocketsTotal`
+    int rocketsTotal = 0;
+    int distance = 0;      ///< reached of `length`, units of 50 points
+    int length = 0;
+};
+/// The score of the level `game` plays.
+LevelScore scoreOf(const GameLayer& game);
+
 /// Keeps the score of the level being played and writes one "autoplay"
 /// trace event for each level played when its results screen opens:
 /// the level (as shown, 1..30), cleared or not, seconds used of the allowed,
@@ -20,12 +34,5 @@ public:
 private:
     bool pending_ = false;
     bool playedAny_ = false;
-    int level_ = 0;
-    int seconds_ = 0;
-    int allowed_ = 0;
-    int coins_ = 0;
-    int rockets_ = 0;
-    int rocketsTotal_ = 0;
-    int distance_ = 0;
-    int length_ = 0;
+    LevelScore score_;
 };

@@ -47,6 +47,13 @@ std::string usageText() {
            "  --stats FILE     write a line per level started: memory and textures\n"
            "  --autoplay       let the autoplay driver hold and release the touch\n"
            "  --endless        with --autoplay: once all levels are cleared, replay them\n"
+           "  --watch FILE     play the replay FILE again (its inputs, on its hills)\n"
+           "  --race FILE      race the replay FILE: its car is a ghost on the same hills\n"
+           "                   (a lone FILE argument races it too)\n"
+           "  --replay-info FILE  print a replay's level, outcome and version, and\n"
+           "                   whether it plays exactly on this build\n"
+           "  --check-path     with --watch: play it through this build's physics even\n"
+           "                   when another build made it, and report where it departs\n"
            "  --version        print the version\n"
            "  --help           show this text\n"
            "\n"
@@ -62,6 +69,10 @@ std::string usageText() {
            " and reopens where it was left ($XDG_STATE_HOME/zoomvale/window.ini).\n"
            "MORE, LIKE and RATE open their pages in the browser or software centre\n"
            "(xdg-open); headless runs open none.\n"
+           "\n"
+           "Every try is saved under the data directory's replays/ (the last try and the\n"
+           "best clear of each level); G or a pad's Y on the level select races the best\n"
+           "clear of the level shown.\n"
            "\n"
            "Exit status: 0 when the game ends or is closed, 1 when it cannot start,\n"
            "2 for a bad option or a bad script.\n";
@@ -103,10 +114,13 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         {"--script", {"a file", [&](const std::string& v) { o.script = v; return !v.empty(); }}},
         {"--trace", {"a file", [&](const std::string& v) { o.trace = v; return !v.empty(); }}},
         {"--stats", {"a file", [&](const std::string& v) { o.stats = v; return !v.empty(); }}},
+        {"--watch", {"a replay file", [&](const std::string& v) { o.watch = v; return !v.empty(); }}},
+        {"--race", {"a replay file", [&](const std::string& v) { o.race = v; return !v.empty(); }}},
+        {"--replay-info", {"a replay file", [&](const std::string& v) { o.replayInfo = v; return !v.empty(); }}},
     };
     const std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--no-render", &o.noRender}, {"--autoplay", &o.autoplay},
-        {"--endless", &o.endless},
+        {"--endless", &o.endless},   {"--check-path", &o.checkPath},
         {"--help", &o.help},         {"-h", &o.help},           {"--version", &o.version}};
 
     for (int i = 1; i < argc; ++i) {
@@ -125,6 +139,11 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             *f->second = true;
+            continue;
+        }
+        // A lone file (what a file manager passes when a replay is opened) is raced.
+        if (arg.rfind("-", 0) != 0 && !arg.empty() && o.race.empty()) {
+            o.race = arg;
             continue;
         }
         auto v = valued.find(arg);
@@ -146,6 +165,19 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     }
     if (o.noRender && !o.headless) {
         error = "--no-render needs --headless (a window always draws)";
+        return false;
+    }
+    int replays = !o.watch.empty() + !o.race.empty() + !o.replayInfo.empty();
+    if (replays > 1) {
+        error = "--watch, --race (or a replay file) and --replay-info go one at a time";
+        return false;
+    }
+    if (!o.watch.empty() && o.autoplay) {
+        error = "--watch plays the replay's own inputs; it cannot go with --autoplay";
+        return false;
+    }
+    if (o.checkPath && o.watch.empty()) {
+        error = "--check-path needs --watch (it says how a replay is watched)";
         return false;
     }
     if (o.endless && !o.autoplay) {

@@ -28,6 +28,10 @@ struct Options {
     std::string trace;
     std::string stats;           ///< --stats: a line per level started
     bool endless = false;        ///< --endless: autoplay replays levels once all are cleared
+    std::string watch;           ///< --watch: a replay file to play again
+    std::string race;            ///< --race (or a lone file argument): a replay file to race
+    std::string replayInfo;      ///< --replay-info: a replay file to describe
+    bool checkPath = false;      ///< --check-path: with --watch, through this build's physics even if another made it
 
     bool autoplay = false;
     bool help = false;

@@ -56,6 +56,11 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool makeDirectories(const std::string& path, unsigned mode) {
     if (path.empty() || isDirectory(path)) return true;
     size_t slash = path.find_last_of('/', path.size() >= 2 ? path.size() - 2 : 0);

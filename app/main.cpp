@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "app/NodeDump.h"
 #include "app/Options.h"
 #include "app/Paths.h"
+#include "app/ReplayDesk.h"
+#include "app/ReplayFiles.h"
 #include "app/Script.h"
 #include "app/StopSignals.h"
 #include "app/TraceWriter.h"
@@ -292,8 +295,8 @@ void launchGame(const Options& options, const zv::GLSurface& surface, const std:
 
 // Runs frames until the game, the script, the window or --frames ends them;
 // the exit status.
-int runFrames(const Options& options, const Script& script, RunOutputs& out, zv::GLSurface& surface,
-              const zv::GLSurface::Options& surfaceOptions) {
+int runFrames(const Options& options, const Script& script, RunOutputs& out, ReplayDesk& replays,
+              zv::GLSurface& surface, const zv::GLSurface::Options& surfaceOptions) {
     zv::DesktopHost::Options hostOptions;
     hostOptions.headless = options.headless;
     hostOptions.maxFrames = options.frames;
@@ -301,6 +304,7 @@ int runFrames(const Options& options, const Script& script, RunOutputs& out, zv:
     hostOptions.focusRing = "Menu/focus.png";
     hostOptions.hintFont = screens::kFontFile;
     zv::DesktopHost host(launcher::core(), surface, hostOptions);
+    host.setExtraKeyHook([&replays](int code) { replays.extraKey(code); });
     Controls controls(host, surfaceOptions, &out.dumpToStdout);
     ScriptRunner runner(script);
     std::unique_ptr<AutoplayDriver> autoplay = options.autoplay ? createAutoplayDriver(options.endless) : nullptr;
@@ -329,6 +333,7 @@ int runFrames(const Options& options, const Script& script, RunOutputs& out, zv:
             if (host.isInBackground()) autoplay->touchesCancelled();
             else autoplay->step(controls, dt);
         }
+        if (!replays.frame(host, dt, status)) return false;
         out.stats.frame(host.frameCount());
         host.setCursorHiddenInFullscreen(isPlayingALevel());
         return true;
@@ -345,6 +350,47 @@ int printOut(const std::string& text) {
     return 0;
 }
 
+// --replay-info: what a replay file holds, and whether it plays exactly here.
+int printReplayInfo(const std::string& file) {
+    Replay replay;
+    std::string error;
+    if (!replay_files::read(file, replay, error)) return fail(kExitUsage, error);
+    return printOut(ReplayDesk::describe(replay, file, ZV_VERSION, ReplayDesk::thisArchitecture()));
+}
+
+/// A watch plays on a store of its own, made for it and removed after it,
+/// so watching changes no progress (unless --data-dir names one).
+struct ThrowawayDataDir {
+    std::string path;
+    bool make(std::string& error) {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/zoomvale-watch-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot create a temporary data directory for the watch (" + std::string(std::strerror(errno)) + ")";
+            return false;
+        }
+        path = pattern;
+        return true;
+    }
+    ~ThrowawayDataDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// A watch opens at the size that picks its recorded artwork, unless --size says otherwise.
+bool prepareReplays(Options& options, ReplayDesk& replays, ThrowawayDataDir& throwaway, std::string& error) {
+    if (!replays.open(options, error)) return false;
+    const Replay* watched = replays.watched();
+    if (!watched) return true;
+    if (!options.sizeGiven && ReplayDesk::surfaceSizeFor(watched->assetSet, options.width, options.height))
+        options.sizeGiven = true;
+    if (options.dataDir.empty()) {
+        if (!throwaway.make(error)) return false;
+        options.dataDir = throwaway.path;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -355,6 +401,10 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options, error)) return fail(kExitUsage, error);
     if (options.help) return printOut(usageText());
     if (options.version) return printOut(std::string("zoomvale ") + ZV_VERSION + "\n");
+    if (!options.replayInfo.empty()) return printReplayInfo(options.replayInfo);
+    ReplayDesk replays(ZV_VERSION, ReplayDesk::thisArchitecture());
+    ThrowawayDataDir throwaway;
+    if (!prepareReplays(options, replays, throwaway, error)) return fail(kExitUsage, error);
 
     Script script;
     RunOutputs out;
@@ -364,6 +414,7 @@ int main(int argc, char** argv) {
         !findAssets(options, assets, why))
         return fail(why.code, why.message);
     prepareProcess(options);
+    replays.install(dataDir);
 
     std::string stateDir = options.headless ? "" : paths::stateDirectory();
     std::string windowFile = stateDir.empty() ? "" : stateDir + "/window.ini";
@@ -372,7 +423,8 @@ int main(int argc, char** argv) {
     if (!openSurface(options, windowFile, surface, surfaceOptions, why)) return fail(why.code, why.message);
     launchGame(options, surface, dataDir, assets);
 
-    int status = runFrames(options, script, out, surface, surfaceOptions);
+    int status = runFrames(options, script, out, replays, surface, surfaceOptions);
+    replays.finish();
 
     if (!windowFile.empty()) {
         std::string saveError;

@@ -29,6 +29,7 @@ const Target kTargets[] = {
     {"image", zv::fuzz::image},
     {"script", zv::fuzz::script},
     {"store", zv::fuzz::progressStore},
+    {"replay", zv::fuzz::replay},
 };
 
 /// What one file of corpus/ or regressions/ must come to.
@@ -63,6 +64,9 @@ const Expected kInputs[] = {
     // Stores as the game leaves them: 4096-byte pages, three of them.
     {"corpus/store/full-progress.sqlite", true, 0, false, ""},
     {"corpus/store/early-progress.sqlite", true, 2, false, ""},
+    // Tries as the game saves them: a clear with its inputs and path, a try left at once.
+    {"corpus/replay/cleared.zvreplay", true, 2173, false, ""},
+    {"corpus/replay/left.zvreplay", true, 31, false, ""},
     // A chunk length past the file's end: refused before libpng reads on.
     {"regressions/image/chunk-past-the-end.png", false, 0, false, ""},
     // A PNG signature four bytes in: images are read by their content, from its start.

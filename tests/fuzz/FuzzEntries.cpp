@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/ReplayFiles.h"
 #include "app/Script.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
@@ -186,6 +187,27 @@ int script(const uint8_t* data, size_t size, Outcome* outcome) {
         seconds += 1e9;
     }
     report(outcome, ended, parsed.commands.size());
+    return 0;
+}
+
+int replay(const uint8_t* data, size_t size, Outcome* outcome) {
+    static const Scratch scratch("replay");
+    scratch.write("try.zvreplay", data, size);
+    Replay read;
+    std::string error;
+    if (!replay_files::read(scratch.path("try.zvreplay"), read, error)) {
+        // One line, naming the file.
+        check(error.rfind(scratch.path("try.zvreplay") + ": ", 0) == 0 && error.find('\n') == std::string::npos);
+        report(outcome, false, 0);
+        if (outcome) outcome->why = error;
+        return 0;
+    }
+    check(read.path.size() == Replay::pathSamplesFor(read.frames()));
+    // What it took writes back to a file that reads the same.
+    std::vector<uint8_t> again = encodeReplay(read);
+    Replay reread;
+    check(decodeReplay(again, reread, error) && encodeReplay(reread) == again);
+    report(outcome, true, read.frames());
     return 0;
 }
 

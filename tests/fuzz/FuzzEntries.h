@@ -43,4 +43,9 @@ int script(const uint8_t* data, size_t size, Outcome* outcome = nullptr);
 /// "Level0" as it reads back then (0 when nothing was flushed).
 int progressStore(const uint8_t* data, size_t size, Outcome* outcome = nullptr);
 
+/// A replay file, read and checked as --watch, --race and --replay-info
+/// read it; one it takes must encode back to the same bytes. The outcome's
+/// `items` is its frame count.
+int replay(const uint8_t* data, size_t size, Outcome* outcome = nullptr);
+
 }  // namespace zv::fuzz

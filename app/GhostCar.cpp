@@ -1,0 +1,38 @@
+#include "app/GhostCar.h"
+
+#include "Classes/GameLayer.h"
+#include "Classes/terrain.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteBatch.h"
+
+namespace {
+
+// The player's car sits at z 1 in the item batch; the ghost goes just below it.
+constexpr int kGhostZ = 0;
+
+}  // namespace
+
+GhostCar::GhostCar(GameLayer& layer, const std::vector<Replay::Pose>& path) : path_(path) {
+    sprite_ = zv::RefPtr<zv::Sprite>(zv::Sprite::createWithSpriteFrameName("car_00.png"));
+    sprite_->setOpacity(kOpacity);
+    sprite_->setColor(zv::Color3B(kTint[0], kTint[1], kTint[2]));
+    if (terrain* ground = layer.getGround(); ground && ground->itemBatch) ground->itemBatch->addChild(sprite_.get(), kGhostZ);
+    showFrame(0);
+}
+
+Replay::Pose GhostCar::poseAt(const std::vector<Replay::Pose>& path, uint32_t frame) {
+    if (path.empty()) return {};
+    uint32_t sample = frame / Replay::kPathEvery;
+    if (sample + 1 >= path.size()) return path.back();
+    const Replay::Pose& a = path[sample];
+    const Replay::Pose& b = path[sample + 1];
+    float t = float(frame % Replay::kPathEvery) / float(Replay::kPathEvery);
+    auto mix = [t](float from, float to) { return from + (to - from) * t; };
+    return {mix(a.x, b.x), mix(a.y, b.y), mix(a.rotation, b.rotation)};
+}
+
+void GhostCar::showFrame(uint32_t frame) {
+    Replay::Pose pose = poseAt(path_, frame);
+    sprite_->setPosition(pose.x, pose.y);
+    sprite_->setRotation(pose.rotation);
+}
