@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/support/GameProcess.h"
 #include "tests/e2e/support/Process.h"
 
 namespace {
@@ -66,6 +67,26 @@ TEST_F(InstalledTree, TheDesktopsValidatorsAcceptTheMenuEntryAndTheMetainfo) {
     const std::string metainfo = process::readFile(kPrefix + "/share/metainfo/" + kAppId + ".metainfo.xml");
     for (const char* control : {"gamepad", "keyboard", "pointing", "touch"})
         EXPECT_NE(metainfo.find(std::string("<control>") + control + "</control>"), std::string::npos) << control;
+}
+
+TEST_F(InstalledTree, ReplayFilesGetTheirMimeTypeWhichTheMenuEntryOpens) {
+    if (std::string(UPDATE_MIME_DATABASE).find("NOTFOUND") != std::string::npos)
+        GTEST_SKIP() << "update-mime-database is not installed (./run installs shared-mime-info)";
+    const std::string type = "application/x-zoomvale-replay";
+    std::string entry = e2e::readFile(kPrefix + "/share/applications/" + kAppId + ".desktop");
+    EXPECT_NE(entry.find("\nMimeType=" + type + ";\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=zoomvale %f\n"), std::string::npos) << entry;
+    // The database that shared-mime-info builds from the installed package file.
+    fs::create_directories(dir + "/mime/packages");
+    fs::copy(kPrefix + "/share/mime/packages/" + kAppId + ".xml", dir + "/mime/packages/");
+    // Its search path holds the copy, so it has nothing to warn about.
+    process::Outcome update = process::run({UPDATE_MIME_DATABASE, dir + "/mime"},
+                                           process::environment({{"XDG_DATA_DIRS", dir}}), dir + "/mime-run");
+    EXPECT_EQ(update.status, 0) << update.out << update.err;
+    EXPECT_EQ(update.err, "") << "no warnings either";
+    EXPECT_NE(e2e::readFile(dir + "/mime/globs2").find(type + ":*.zvreplay"), std::string::npos);
+    EXPECT_NE(e2e::readFile(dir + "/mime/magic").find("ZVREPLAY"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(dir + "/mime/application/x-zoomvale-replay.xml"));
 }
 
 TEST_F(InstalledTree, AMovedCopyFindsItsAssetsBesideTheExecutable) {
