@@ -16,7 +16,8 @@ that a machine whose speed drifts slows both alike; the table then also gives
 each figure of the older build and the ratio between the two.
 
 With --smoke (the suite's bench_smoke test), every program runs once, each
-benchmark for one iteration, and the figures are not judged: it fails when
+benchmark for one iteration (and with ZV_BENCH_SMOKE set, so the window
+benchmarks run for a second), and the figures are not judged: it fails when
 a program fails, when a row of the table is not produced, or when a ratio
 a benchmark computes in turns is not its figure over its anchor as the
 table says.
@@ -124,6 +125,19 @@ def figures():
         rows.append(Figure(f"  of it blended, level {level} ({kind})", (f"BM_GameplayOverdraw/{level}", "blended_overdraw"),
                            "screens", "the worst frame's overdraw", (f"BM_GameplayOverdraw/{level}", "max_overdraw"),
                            target=("<=", 0.6), ratio=False))
+    for screen, name in ((0, "home screen"), (1, "level select")):
+        rows.append(Figure(f"overdraw a frame of the {name}", (f"BM_ScreenOverdraw/{screen}", "overdraw"), "screens",
+                           "of it blended", (f"BM_ScreenOverdraw/{screen}", "blended_overdraw"), target=("<=", 1.2),
+                           ratio=False))
+    for height, size in ((480, "800 x 480"), (1080, "1920 x 1080")):
+        for level, kind in LEVEL_KINDS:
+            # The whole process, Mesa's rasteriser threads included, in a real window at 60 frames a second.
+            rows.append(Figure(f"process CPU a gameplay frame in a window, {size}, level {level} ({kind})",
+                               (f"BM_WindowGameplayFrame/{level}/{height}", "cpu_ms_per_frame"), "ms",
+                               "frames a second", (f"BM_WindowGameplayFrame/{level}/{height}", "fps"), ratio=False))
+    # The peer's menu at rest took 13.8 % of the core in the same set-up (measured once, beside ours at 17.6 %).
+    rows.append(Figure("home screen at rest in a window on one core, 10 s: share of the core (peer's menu: 13.8 %)",
+                       ("BM_WindowHomeAtRest", "core_percent"), "%", target=("<=", 13.8)))
     for level, kind in LEVEL_KINDS:
         rows.append(Figure(f"game update alone, level {level} ({kind})", (f"BM_GameLayerUpdate/{level}", "cpu"), "us",
                            "full frame's CPU", (f"BM_FullFrameHeadless/{level}", "cpu")))
@@ -412,6 +426,8 @@ def main():
     if options.against and Path(options.against).resolve() == build.resolve():
         sys.exit(f"report.py: --against {options.against} is the build measured itself")
     env = {**os.environ, "ZV_ASSETS": assets}
+    if options.smoke:
+        env["ZV_BENCH_SMOKE"] = "1"  # benchmarks that run for seconds of real time run for one
     old_env = {**os.environ, "ZV_ASSETS": old_assets} if old_assets else None
     # A bad output path is found now, not after minutes of measuring.
     if options.json:

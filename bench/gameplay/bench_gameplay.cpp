@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <time.h>
@@ -25,6 +26,8 @@
 
 #include "Classes/GameLayer.h"
 #include "Classes/Hero.h"
+#include "Classes/HomeLayer.h"
+#include "Classes/LevelMenu.h"
 #include "Classes/LevelManager.h"
 #include "Classes/terrain.h"
 #include "app/Autoplay.h"
@@ -43,6 +46,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -300,6 +304,36 @@ void BM_GameplayOverdraw(benchmark::State& state) {
     endFrameBenchmark();
 }
 BENCHMARK(BM_GameplayOverdraw)->Apply(levelKinds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The pixels a frame of the home screen (range 0, once its artwork has
+// loaded) and of the level select (1) draws, in screens, with the blended part.
+void BM_ScreenOverdraw(benchmark::State& state) {
+    HeadlessDrawing drawing;
+    if (!drawing.open(state)) return;
+    Director& director = Director::shared();
+    auto settle = [&] {
+        for (int i = 0; i < 5000 && (i < 120 || TextureCache::shared().pendingAsyncCount() > 0); ++i) {
+            director.mainLoop(kFrame);
+            AutoreleasePool::shared().drain();
+            if (TextureCache::shared().pendingAsyncCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    FrameCapture capture;
+    for (auto _ : state) {
+        director.purge();
+        director.runWithScene(HomeLayer::scene());
+        settle();
+        if (state.range(0) == 1) {
+            director.replaceScene(LevelMenu::scene());
+            settle();
+        }
+        captureFrame(drawing.renderer, capture);
+    }
+    state.counters["overdraw"] = capture.overdraw();
+    state.counters["blended_overdraw"] = capture.blendedOverdraw();
+    endFrameBenchmark();
+}
+BENCHMARK(BM_ScreenOverdraw)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor of a gameplay frame's drawing: the same frame's draw calls,
 // captured once, drawn again from one pre-built buffer each with the same

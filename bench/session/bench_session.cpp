@@ -27,13 +27,8 @@
 #include <vector>
 
 #include "bench/session/SessionChild.h"
+#include "bench/support/ChildPaths.h"
 
-#ifndef ZV_DEFAULT_ASSETS
-#define ZV_DEFAULT_ASSETS "assets"
-#endif
-#ifndef ZV_ZOOMVALE
-#define ZV_ZOOMVALE "zoomvale"
-#endif
 
 extern char** environ;
 
@@ -41,10 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string assetRoot() {
-    const char* env = std::getenv("ZV_ASSETS");
-    return env && *env ? env : ZV_DEFAULT_ASSETS;
-}
+using bench::assetRoot;
 
 /// A fresh data directory for each process, so no run sees another's progress.
 std::string freshDataDir() {
