@@ -656,6 +656,13 @@ TEST_F(DesktopHostTest, TheFirstItemIsFocusedFromTheFirstFrameAndHeldKeysWaitFor
     push(key(SDLK_LEFT));
     runFrames(host, 1);
     EXPECT_EQ(focusedName(host, items), "left");
+    items["left"]->setVisible(false);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "first") << "a focused item that hides hands the focus back";
+    items["left"]->setVisible(true);
+    push(key(SDLK_LEFT, KMOD_NONE, SDL_KEYUP));
+    push(key(SDLK_LEFT));
+    runFrames(host, 1);
     // Space, W and the right trigger are no press on a menu; Enter is.
     push(key(SDLK_SPACE));
     push(key(SDLK_w));
