@@ -5,6 +5,7 @@
 # optimisation and debug flags stay the build type's. Sanitized and fuzzing
 # builds have their own instrumentation and go without.
 option(ZV_HARDEN "Build with Debian's hardening flags (dpkg-buildflags)" ON)
+set(ZV_HARDENED OFF)  # whether this build has them: the package test asks
 if(NOT ZV_HARDEN OR ZV_SANITIZE OR ZV_FUZZ)
   return()
 endif()
@@ -34,4 +35,5 @@ zv_hardening_flags(LDFLAGS hardening_ld)
 # Fortified calls need the optimiser; an unoptimised build would only warn.
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${hardening_cpp}>" ${hardening_cxx})
 add_link_options(${hardening_ld})
+set(ZV_HARDENED ON)
 message(STATUS "Debian hardening flags: ${hardening_cpp} ${hardening_cxx} ${hardening_ld}")

@@ -100,6 +100,9 @@ TEST_F(DebianPackage, LintianFindsNoErrorAndReadmeExplainsEachWarning) {
     }
 }
 
+// Only where the build takes the hardening flags: a sanitized or fuzzing
+// build (or ZV_HARDEN=OFF) makes no package to ship.
+#if ZV_HARDENED
 TEST_F(DebianPackage, TheGameIsBuiltWithDebiansHardeningFlags) {
     if (!found(LINTIAN)) GTEST_SKIP() << "lintian is not installed (./run installs it)";
     // Down to lintian's informational tags, where "hardening-no-bindnow" and
@@ -109,6 +112,7 @@ TEST_F(DebianPackage, TheGameIsBuiltWithDebiansHardeningFlags) {
     for (const std::string& line : e2e::lines(lintian.out))
         EXPECT_EQ(line.find("hardening-no-"), std::string::npos) << line;
 }
+#endif
 
 TEST_F(DebianPackage, AptResolvesItsDependenciesOnASystemWithNothingInstalled) {
     if (!found(APT_GET)) GTEST_SKIP() << "apt-get is not installed";
