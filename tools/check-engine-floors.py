@@ -16,8 +16,8 @@ comment, line continuation or included fragment can hide an include:
     must be defined in its own floor or below when the build defines it at
     all: a declaration and a call reach up without any include.
 
-usage: check-engine-floors.py --build DIR [--root DIR] [--ninja PATH] [--nm PATH] [--list]
-  --build DIR  a build directory that has been built
+usage: check-engine-floors.py [--build DIR] [--root DIR] [--ninja PATH] [--nm PATH] [--list]
+  --build DIR  a build directory that has been built (default: ROOT/build/default)
   --root DIR   the repository the build compiled (default: the one holding this script)
   --list       print each engine folder's floor and the folders it uses, ground up
 Exits 1 naming each wrong use by the object's source and what it used, 2 when
@@ -285,13 +285,13 @@ def print_floors(check, out):
 
 def main():
     parser = argparse.ArgumentParser(description="Checks that the engine's folders depend one way: down.")
-    parser.add_argument("--build", type=Path, required=True, help="a build directory that has been built")
     parser.add_argument("--root", type=Path, default=Path(__file__).resolve().parent.parent)
+    parser.add_argument("--build", type=Path, help="a build directory that has been built (default ROOT/build/default)")
     parser.add_argument("--ninja", default="ninja")
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--list", action="store_true", help="print each folder's floor and the folders it uses")
     args = parser.parse_args()
-    check = Check(args.root, args.build, args.ninja, args.nm)
+    check = Check(args.root, args.build or args.root / "build" / "default", args.ninja, args.nm)
     try:
         objects = check.run()
     except Unreadable as error:
