@@ -31,6 +31,7 @@
 #include "Classes/LevelManager.h"
 #include "Classes/terrain.h"
 #include "app/Autoplay.h"
+#include "app/GhostCar.h"
 #include "bench/support/ThreadCpu.h"
 #include "bench/support/TouchDriverInput.h"
 #include "engine/audio/AudioEngine.h"
@@ -398,6 +399,56 @@ void BM_FrameBesideItsFloor(benchmark::State& state) {
     endFrameBenchmark();
 }
 BENCHMARK(BM_FrameBesideItsFloor)->Apply(levelKinds)->Unit(benchmark::kMicrosecond);
+
+// A race's frame: the same running level drawn with the ghost car and
+// without it, in turns, so that both halves see the machine alike. The ghost
+// is moved to its pose (interpolated between two path samples, as in a race)
+// and drawn as one more quad of the hills' batch. Counters: frame_us and
+// ghost_frame_us (medians of the halves' render-thread CPU), ghost_us (the
+// median of the per-turn differences), ghost_to_frame (the median of the
+// per-turn ratios).
+void BM_FrameWithRaceGhost(benchmark::State& state) {
+    HeadlessDrawing drawing;
+    if (!drawing.open(state)) return;
+    int level = static_cast<int>(state.range(0));
+    GameLayer* layer = startRunning(level);
+    // Two samples a path apart, just ahead of the car, so the ghost is on screen.
+    std::vector<Replay::Pose> path(2);
+    auto ghost = std::make_unique<GhostCar>(*layer, path);
+    std::vector<double> plain, ghosted, extra, ratios;
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        GameLayer* now = keepRunning(state, layer, level);
+        if (now != layer) {
+            layer = now;
+            ghost = std::make_unique<GhostCar>(*layer, path);
+        }
+        drive(layer);
+        Hero* car = layer->getHero();
+        path[0] = {car->getPositionX() + 60, car->getPositionY() + 10, car->getRotation()};
+        path[1] = {path[0].x + 30, path[0].y, path[0].rotation};
+        double start = bench::threadCpuMicros();
+        ghost->sprite()->setVisible(false);
+        drawFrame();
+        double between = bench::threadCpuMicros();
+        ghost->sprite()->setVisible(true);
+        ghost->showFrame(frame++ % Replay::kPathEvery);
+        drawFrame();
+        double end = bench::threadCpuMicros();
+        plain.push_back(between - start);
+        ghosted.push_back(end - between);
+        extra.push_back((end - between) - (between - start));
+        if (between > start) ratios.push_back((end - between) / (between - start));
+        AutoreleasePool::shared().drain();
+    }
+    ghost.reset();
+    state.counters["frame_us"] = bench::median(plain);
+    state.counters["ghost_frame_us"] = bench::median(ghosted);
+    state.counters["ghost_us"] = bench::median(extra);
+    state.counters["ghost_to_frame"] = bench::median(ratios);
+    endFrameBenchmark();
+}
+BENCHMARK(BM_FrameWithRaceGhost)->Arg(3)->Arg(29)->Unit(benchmark::kMicrosecond);
 
 // The floor any frame pays on this GL driver: a clear and the one-pixel
 // read-back, nothing drawn.
