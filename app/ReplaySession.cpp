@@ -1,6 +1,7 @@
 #include "app/ReplaySession.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <box2d/box2d.h>
 
@@ -20,6 +21,13 @@
 #include "engine/nodes/Scene.h"
 
 namespace {
+
+// Enough digits to show a difference in a float's last places.
+std::string precise(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(value));
+    return text;
+}
 
 // How long a watch shows the results before it ends, seconds.
 constexpr double kResultsSeconds = 2.0;
@@ -151,9 +159,9 @@ void ReplaySession::checkPath(const GameLayer& layer, uint32_t frame) {
     if (now == recorded || departedAt_ >= 0) return;
     departedAt_ = long(frame);
     departedBy_ = std::hypot(now.x - recorded.x, now.y - recorded.y);
-    zv::Log::warning(file_ + ": the car left the recorded path at frame " + std::to_string(frame) + " of the level (" +
-                     std::to_string(departedBy_) + " points off, rotation " + std::to_string(now.rotation) +
-                     " against " + std::to_string(recorded.rotation) + ")");
+    zv::Log::warning(file_ + ": the car left the recorded path at frame " + std::to_string(frame) + " of the level (at " +
+                     precise(now.x) + ", " + precise(now.y) + " rotated " + precise(now.rotation) + ", recorded " +
+                     precise(recorded.x) + ", " + precise(recorded.y) + " rotated " + precise(recorded.rotation) + ")");
 }
 
 void ReplaySession::followRecordedPath(GameLayer& layer, uint32_t frame) {
@@ -181,6 +189,6 @@ std::string ReplaySession::summary() const {
     if (!checkPath_) return line + "; recorded on another build: the car was shown on its recorded path";
     if (departedAt_ >= 0)
         return line + "; the car left the recorded path at frame " + std::to_string(departedAt_) + " (" +
-               std::to_string(departedBy_) + " points off)";
+               precise(departedBy_) + " points off)";
     return line + "; the car kept to the recorded path at all " + std::to_string(checks_) + " checks";
 }
