@@ -116,9 +116,6 @@ def figures():
                            (f"BM_FrameWithRaceGhost/{level}", "ghost_frame_us"), "us",
                            "the same frame without the ghost, in turns", (f"BM_FrameWithRaceGhost/{level}", "frame_us"),
                            paired_ratio=(f"BM_FrameWithRaceGhost/{level}", "ghost_to_frame")))
-        rows.append(Figure(f"  of that frame, the ghost alone, level {level} ({kind})",
-                           (f"BM_FrameWithRaceGhost/{level}", "ghost_us"), "us", "the whole frame",
-                           (f"BM_FrameWithRaceGhost/{level}", "ghost_frame_us"), ratio=False))
     rows.append(Figure("game tick, level 29, after a 64 MiB sweep of the caches", ("BM_GameTickAfterSweep/29/65536", "cpu"),
                        "us", "same frames, caches warm", ("BM_GameTickAfterSweep/29/0", "cpu")))
     for level, kind in LEVEL_KINDS:

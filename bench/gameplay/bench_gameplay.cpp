@@ -405,8 +405,9 @@ BENCHMARK(BM_FrameBesideItsFloor)->Apply(levelKinds)->Unit(benchmark::kMicroseco
 // is moved to its pose (interpolated between two path samples, as in a race)
 // and drawn as one more quad of the hills' batch. Counters: frame_us and
 // ghost_frame_us (medians of the halves' render-thread CPU), ghost_us (the
-// median of the per-turn differences), ghost_to_frame (the median of the
-// per-turn ratios).
+// median of the per-turn differences: the ghost's own cost, within the
+// noise, so it may come out below zero on a short run), ghost_to_frame (the
+// median of the per-turn ratios).
 void BM_FrameWithRaceGhost(benchmark::State& state) {
     HeadlessDrawing drawing;
     if (!drawing.open(state)) return;
