@@ -1,6 +1,7 @@
 // The faults a player's machine can throw at the progress store, each as a
 // row: a run that saves a launch, then a clear, meets the fault, and the next
-// start finds every value it saved.
+// start finds every value it saved. The rows with a lock wait out the
+// store's real waits (2 s at the open and at the exit): about 12 s in all.
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>

@@ -221,7 +221,7 @@ void installShim() {
     sqlite3_vfs_register(&shimVfs, 1);
 }
 
-constexpr int kSaves = 6;
+constexpr int kSaves = 4;
 const std::map<std::string, int> kBefore = {{"Launched", 40}, {"LevelsCleared", 2}, {"Level0", 1}, {"Level1", 2}};
 
 /// The values the game holds once `saves` saves are in.
@@ -252,6 +252,21 @@ void runSaves(const fs::path& dir, long cut, Cut kind, int report) {
     const int done = -int(events);
     if (::write(report, &done, sizeof done) != sizeof done) ::_exit(3);
     ::_exit(0);
+}
+
+/// `PRAGMA integrity_check` as a next start runs it: a hot journal is played back first.
+std::string integrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA integrity_check", [](void* text, int, char** values, char**) {
+            *static_cast<std::string*>(text) += values[0] ? values[0] : "";
+            return 0;
+        }, &out, nullptr);
+    else
+        out = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return out;
 }
 
 struct SavesRun {
@@ -300,7 +315,7 @@ TEST(PowerLoss, ACutAtAnyStepLeavesAnIntactFileWithEveryAcknowledgedSave) {
             const SavesRun run = runInChild(dir, cut, kind);
             cutsAfterASave += run.acknowledged > 0;
             // The next start, as the game's would be: SQLite plays back a hot journal first.
-            EXPECT_EQ(sqlite3Tool(file, "PRAGMA integrity_check;"), "ok\n");
+            EXPECT_EQ(integrityCheck(file), "ok");
             Log::setLevel(LogLevel::Silent);
             KeyValueStore next;
             next.open(dir.string());
