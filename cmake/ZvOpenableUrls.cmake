@@ -3,6 +3,8 @@
 # (engine/platform/desktop/OpenableUrl.cpp, built here into a small checker)
 # and without the quotes, backslashes or semicolons that would break the
 # compile definition it becomes.
+set(ZV_OPENABLE_URLS_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
 function(zv_check_openable_urls)
   set(args "")
   foreach(var ${ARGN})
@@ -14,8 +16,8 @@ function(zv_check_openable_urls)
   endforeach()
   set(checker ${PROJECT_BINARY_DIR}/CMakeFiles/zv_check_openable_urls)
   try_compile(compiled
-    SOURCES ${PROJECT_SOURCE_DIR}/cmake/CheckOpenableUrls.cpp ${PROJECT_SOURCE_DIR}/engine/platform/desktop/OpenableUrl.cpp
-    CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${PROJECT_SOURCE_DIR}"
+    SOURCES ${ZV_OPENABLE_URLS_ROOT}/cmake/CheckOpenableUrls.cpp ${ZV_OPENABLE_URLS_ROOT}/engine/platform/desktop/OpenableUrl.cpp
+    CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${ZV_OPENABLE_URLS_ROOT}"
     CXX_STANDARD 17
     OUTPUT_VARIABLE build_log
     COPY_FILE ${checker})
