@@ -181,6 +181,11 @@ void ReplayDesk::raceBestClear() {
         zv::Log::warning(error);
         return;
     }
+    if (best.level != level) {
+        zv::Log::warning(path + ": holds a try of level " + std::to_string(best.level + 1) + ", not of level " +
+                         std::to_string(level + 1) + "; it is not raced here");
+        return;
+    }
     std::string why = whyNotExact(best, version_, arch_, zv::FileUtils::shared().resourceDirectory());
     session_ = std::make_unique<ReplaySession>(std::move(best), path, ReplaySession::Mode::Race, why.empty(), false);
     observers_.addFirst(session_.get());

@@ -33,10 +33,6 @@ public:
     /// The game closes: a try still going is saved as left.
     void finish();
 
-    /// The try being recorded (for the tests), and whether there is one.
-    const Replay& current() const { return replay_; }
-    bool recording() const { return pending_; }
-
 private:
     void save(Replay::Result result, int stars);
 
