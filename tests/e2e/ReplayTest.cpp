@@ -230,6 +230,31 @@ TEST_F(Replays, AfterARaceTheGamesOwnRandomSequenceGoesOnAsIfTheRaceHadDrawnNoth
     for (int i = 0; i < 3; ++i) EXPECT_EQ(raceTry.randomState[i], readReplay(best(3)).randomState[i]) << i;
 }
 
+// The files a whole game leaves, as `./run demo --headless` does: each of
+// the thirty best clears watched on this build repeats its path and outcome.
+TEST_F(Replays, EveryBestClearOfAWholeGameWatchesTheSame) {
+    std::string whole = dir_->path() + "/whole";
+    Outcome game = run({"--autoplay", "--seed", "4242", "--data-dir", whole});
+    ASSERT_EQ(game.status, 0) << game.err;
+    constexpr int kAtOnce = 6;
+    for (int first = 1; first <= 30; first += kAtOnce) {
+        std::vector<std::pair<int, pid_t>> watches;
+        for (int level = first; level < first + kAtOnce && level <= 30; ++level) {
+            std::string out = dir_->path() + "/watch-" + std::to_string(level);
+            fs::create_directories(out);
+            watches.emplace_back(level, start({ZV_GAME_EXE, "--headless", "--no-render", "--watch",
+                                               replay_files::bestClearPath(whole, level - 1)},
+                                              out));
+        }
+        for (const auto& [level, pid] : watches) {
+            Outcome w = finish(pid, dir_->path() + "/watch-" + std::to_string(level));
+            EXPECT_EQ(w.status, 0) << level << ": " << w.err;
+            EXPECT_NE(w.out.find("level " + std::to_string(level) + " cleared"), std::string::npos) << w.out;
+            EXPECT_NE(w.out.find("watched: the same; the car kept to the recorded path"), std::string::npos) << w.out;
+        }
+    }
+}
+
 TEST_F(Replays, InfoTellsTheLevelOutcomeVersionAndWhetherItPlaysExactlyHere) {
     Outcome info = spawn({ZV_GAME_EXE, "--replay-info", best(3)}, dir_->path());
     ASSERT_EQ(info.status, 0) << info.err;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The autoplay driver plays all thirty levels headless and fast, from a fresh
-# data directory: a trace, a screenshot every few seconds of game time, one
-# line a level and a total line.
+# data directory: a trace, a screenshot every few seconds of game time, the
+# replays the game saves of every try, one line a level and a total line.
 # usage: headless-demo.sh ZOOMVALE ASSETS [zoomvale options...]
 set -eu
 game="$1"
@@ -33,7 +33,8 @@ if [ ! -s "$out/trace.jsonl" ]; then
 fi
 
 # One line a level from the driver's trace events (JSON Lines, one event a line).
-awk -v shots="$(ls "$out/shots" | wc -l)" -v wall="$wall" -v out="$out" '
+best=$(find "$out/data/replays" -name 'level-*-best.zvreplay' 2>/dev/null | wc -l)
+awk -v shots="$(ls "$out/shots" | wc -l)" -v best="$best" -v wall="$wall" -v out="$out" '
   function value(name,   m) {
     if (!match($0, "\"" name "\":[^,}]*")) return ""
     m = substr($0, RSTART + length(name) + 3, RLENGTH - length(name) - 3)
@@ -50,6 +51,6 @@ awk -v shots="$(ls "$out/shots" | wc -l)" -v wall="$wall" -v out="$out" '
   END {
     printf "total: %d of 30 levels cleared in %d tries, %d s of play, %d coins, rockets %d/%d, %d stars (%d s of wall time)\n",
            levels, tries, seconds, coins, rockets, total, stars, wall
-    printf "trace, %d screenshots and the progress store in %s\n", shots, out
+    printf "trace, %d screenshots, the progress store and %d best-clear replays (data/replays/) in %s\n", shots, best, out
   }' "$out/trace.jsonl"
 exit "$status"
