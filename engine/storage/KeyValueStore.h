@@ -170,7 +170,7 @@ private:
     /// One upsert for each `Merge`.
     sqlite3_stmt* upserts_[3] = {};
     BusyWait busyWait_;
-    unsigned long long fileDevice_ = 0, fileInode_ = 0, directoryInode_ = 0;
+    unsigned long long fileDevice_ = 0, fileInode_ = 0;
     /// What the file held when last read or committed.
     std::map<std::string, int> stored_;
     /// Writes since the last commit that reached the disk.
