@@ -31,9 +31,21 @@ zv::MenuItemImage* button(const char* image, LevelMenu* target, void (LevelMenu:
 
 }  // namespace
 
-zv::Scene* LevelMenu::scene() { return screens::sceneOf(&LevelMenu::create); }
+zv::Scene* LevelMenu::scene(Arrival arrival) {
+    return screens::sceneOf([arrival] { return LevelMenu::create(arrival); });
+}
 
-LevelMenu* LevelMenu::create() { return screens::madeWith(new LevelMenu(), &LevelMenu::init); }
+LevelMenu* LevelMenu::create(Arrival arrival) {
+    auto* layer = new LevelMenu();
+    layer->arrival = arrival;
+    return screens::madeWith(layer, &LevelMenu::init);
+}
+
+int LevelMenu::firstFocusTag(Arrival arrival, int level, int totalLevels) {
+    if (arrival == Arrival::ByNext && level < totalLevels - 1) return kNextTag;
+    if (arrival == Arrival::ByPrevious && level > 0) return kPreviousTag;
+    return kLevelTag;
+}
 
 LevelMenu::~LevelMenu() = default;
 
@@ -57,7 +69,6 @@ bool LevelMenu::init() {
     zv::MenuItemImage* back = button("Menu/back.png", this, &LevelMenu::goBack);
     back->setRole(zv::MenuItem::Role::Back);
     level->setPosition(win.width / 2, win.height / 2);
-    level->setFocusFirst(true);
     menu->addChild(level);
     menu->addChild(next);
     menu->addChild(previous);
@@ -70,6 +81,8 @@ bool LevelMenu::init() {
     next->setTag(kNextTag);
     previous->setTag(kPreviousTag);
     back->setTag(kBackTag);
+    int firstTag = firstFocusTag(arrival, cur, levelManager->getTotalLevels());
+    for (zv::MenuItemImage* item : {level, next, previous}) item->setFocusFirst(item->getTag() == firstTag);
     next->setVisible(false);
     previous->setVisible(false);
 
@@ -172,7 +185,7 @@ void LevelMenu::previousLevel(zv::Ref*) {
     for (int tag : {kNextTag, kPreviousTag, kBackTag}) hideButton(tag);
     levelManager->setPrevious();
     zv::Director::shared().replaceScene(
-        zv::TransitionScene::create(zv::TransitionKind::SlideInLeft, screens::kScreenChangeSeconds, LevelMenu::scene()));
+        zv::TransitionScene::create(zv::TransitionKind::SlideInLeft, screens::kScreenChangeSeconds, LevelMenu::scene(Arrival::ByPrevious)));
 }
 
 void LevelMenu::nextLevel(zv::Ref*) {
@@ -181,7 +194,7 @@ void LevelMenu::nextLevel(zv::Ref*) {
     levelManager->setNext();
     hideButton(kBackTag);
     zv::Director::shared().replaceScene(
-        zv::TransitionScene::create(zv::TransitionKind::SlideInRight, screens::kScreenChangeSeconds, LevelMenu::scene()));
+        zv::TransitionScene::create(zv::TransitionKind::SlideInRight, screens::kScreenChangeSeconds, LevelMenu::scene(Arrival::ByNext)));
 }
 
 void LevelMenu::goBack(zv::Ref*) { replaceWithHome(); }

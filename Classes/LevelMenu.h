@@ -24,10 +24,17 @@ public:
     static constexpr int kPreviousTag = 3;
     static constexpr int kBackTag = 4;
 
+    /// How the screen was reached: from another screen, or by one of its arrows.
+    enum class Arrival { Fresh, ByNext, ByPrevious };
+
     /// A new scene holding a new level-select layer (autoreleased).
-    static zv::Scene* scene();
+    static zv::Scene* scene(Arrival arrival = Arrival::Fresh);
     /// A new level-select layer (autoreleased), or null.
-    static LevelMenu* create();
+    static LevelMenu* create(Arrival arrival = Arrival::Fresh);
+    /// The tag of the item a key's focus starts on: the arrow that brought
+    /// the player here while it still leads on (browsing goes on with one
+    /// press a level), else the level button.
+    static int firstFocusTag(Arrival arrival, int level, int totalLevels);
     /// Builds the screen; always true.
     virtual bool init();
 
@@ -58,6 +65,7 @@ private:
     void hideButton(int tag);
     static void replaceWithHome();
 
+    Arrival arrival = Arrival::Fresh;
     LevelManager* levelManager = nullptr;
     zv::Menu* menu = nullptr;
     bool locked = false;

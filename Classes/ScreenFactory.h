@@ -18,12 +18,12 @@ Layer* madeWith(Layer* layer, bool (Owner::*setUp)()) {
     return layer;
 }
 
-/// A new scene (autoreleased) holding the layer `create` makes, when it makes one.
-template <class Layer>
-zv::Scene* sceneOf(Layer* (*create)()) {
+/// A new scene (autoreleased) holding the layer `create()` makes, when it makes one.
+template <class Create>
+zv::Scene* sceneOf(Create create) {
     zv::Scene* scene = zv::Scene::create();
     if (!scene) return nullptr;
-    if (Layer* layer = create()) scene->addChild(layer);
+    if (auto* layer = create()) scene->addChild(layer);
     return scene;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/input/KeyNavigator.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/MenuItemImage.h"
 #include "engine/nodes/SpriteBatch.h"
@@ -163,6 +164,42 @@ TEST_F(LevelMenuTest, NoArrowLeadsPastEitherEnd) {
         EXPECT_EQ(shown(screen, LevelMenu::kNextTag), c.next);
         EXPECT_EQ(shown(screen, LevelMenu::kPreviousTag), c.previous);
         EXPECT_TRUE(shown(screen, LevelMenu::kBackTag));
+    }
+}
+
+TEST_F(LevelMenuTest, AKeysFocusStaysOnTheArrowThatBrowsedWhileItLeadsOn) {
+    const struct {
+        const char* name;
+        int cur;
+        int arrow;     ///< tapped once the arrows show (0: none, a fresh entry)
+        int focused;   ///< where a key's focus starts on the level select reached
+    } cases[] = {
+        {"a fresh entry", 5, 0, LevelMenu::kLevelTag},
+        {"next", 5, LevelMenu::kNextTag, LevelMenu::kNextTag},
+        {"previous", 5, LevelMenu::kPreviousTag, LevelMenu::kPreviousTag},
+        {"next onto the last level", 28, LevelMenu::kNextTag, LevelMenu::kLevelTag},
+        {"previous onto the first level", 1, LevelMenu::kPreviousTag, LevelMenu::kLevelTag},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelMenu* screen = open(c.cur, 30);
+        run(0.8);
+        KeyNavigator keys(100, [](KeyNavigator::Phase, const TouchPoint&) {});
+        if (c.arrow) {
+            tapItem(screen->getMenu(), c.arrow);
+            // Halfway through the slide a press must not start a level.
+            run(0.35);
+            keys.update(Director::shared().getRunningScene());
+            keys.showFocus();
+            EXPECT_EQ(keys.focused(), nullptr);
+            run(0.45);
+            screen = dynamic_cast<LevelMenu*>(Director::shared().getRunningScene()->getChildren().front().get());
+            ASSERT_TRUE(screen);
+        }
+        keys.update(Director::shared().getRunningScene());
+        keys.showFocus();
+        EXPECT_EQ(keys.focused(), item(screen, c.focused));
+        keys.hideFocus();
     }
 }
 
