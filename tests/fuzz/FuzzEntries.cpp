@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include <zlib.h>
+
 #include "app/ReplayFiles.h"
 #include "app/Script.h"
 #include "engine/base/AutoreleasePool.h"
@@ -190,24 +192,44 @@ int script(const uint8_t* data, size_t size, Outcome* outcome) {
     return 0;
 }
 
+namespace {
+
+// A replay the reader took must write back to a file that reads the same.
+void checkReadsBack(const Replay& read) {
+    check(read.path.size() == Replay::pathSamplesFor(read.frames()));
+    std::vector<uint8_t> again = encodeReplay(read);
+    Replay reread;
+    std::string error;
+    check(decodeReplay(again, reread, error) && encodeReplay(reread) == again);
+}
+
+}  // namespace
+
 int replay(const uint8_t* data, size_t size, Outcome* outcome) {
     static const Scratch scratch("replay");
     scratch.write("try.zvreplay", data, size);
     Replay read;
     std::string error;
-    if (!replay_files::read(scratch.path("try.zvreplay"), read, error)) {
+    bool taken = replay_files::read(scratch.path("try.zvreplay"), read, error);
+    if (taken) {
+        checkReadsBack(read);
+    } else {
         // One line, naming the file.
         check(error.rfind(scratch.path("try.zvreplay") + ": ", 0) == 0 && error.find('\n') == std::string::npos);
-        report(outcome, false, 0);
-        if (outcome) outcome->why = error;
-        return 0;
     }
-    check(read.path.size() == Replay::pathSamplesFor(read.frames()));
-    // What it took writes back to a file that reads the same.
-    std::vector<uint8_t> again = encodeReplay(read);
-    Replay reread;
-    check(decodeReplay(again, reread, error) && encodeReplay(reread) == again);
-    report(outcome, true, read.frames());
+    // The same bytes with their checksum made right: what a hostile file
+    // would hold, so the fields and the packed frames behind it are read too.
+    if (size >= 16) {
+        std::vector<uint8_t> signed_(data, data + size);
+        uint32_t crc = uint32_t(crc32(0, signed_.data() + 16, uInt(size - 16)));
+        for (int i = 0; i < 4; ++i) signed_[12 + size_t(i)] = uint8_t(crc >> (8 * i));
+        Replay hostile;
+        std::string why;
+        if (decodeReplay(signed_, hostile, why)) checkReadsBack(hostile);
+        else check(!why.empty() && why.find('\n') == std::string::npos);
+    }
+    report(outcome, taken, taken ? read.frames() : 0);
+    if (outcome && !taken) outcome->why = error;
     return 0;
 }
 
