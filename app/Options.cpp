@@ -80,6 +80,7 @@ std::string usageText() {
 
 bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
     using Handler = std::function<bool(const std::string&)>;
+    int raceFiles = 0;  // a lone file argument and --race both race one
     const std::string levelIndex = "a level index " + levelRange();
     // Options that take a value; each handler says whether the value is good.
     const std::map<std::string, std::pair<const char*, Handler>> valued = {
@@ -115,7 +116,11 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         {"--trace", {"a file", [&](const std::string& v) { o.trace = v; return !v.empty(); }}},
         {"--stats", {"a file", [&](const std::string& v) { o.stats = v; return !v.empty(); }}},
         {"--watch", {"a replay file", [&](const std::string& v) { o.watch = v; return !v.empty(); }}},
-        {"--race", {"a replay file", [&](const std::string& v) { o.race = v; return !v.empty(); }}},
+        {"--race", {"a replay file", [&](const std::string& v) {
+             ++raceFiles;
+             o.race = v;
+             return !v.empty();
+         }}},
         {"--replay-info", {"a replay file", [&](const std::string& v) { o.replayInfo = v; return !v.empty(); }}},
     };
     const std::map<std::string, bool*> flags = {
@@ -143,6 +148,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         }
         // A lone file (what a file manager passes when a replay is opened) is raced.
         if (arg.rfind("-", 0) != 0 && !arg.empty() && o.race.empty()) {
+            ++raceFiles;
             o.race = arg;
             continue;
         }
@@ -168,6 +174,10 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         return false;
     }
     int replays = !o.watch.empty() + !o.race.empty() + !o.replayInfo.empty();
+    if (raceFiles > 1) {
+        error = "one replay at a time: a lone file and --race both name one to race";
+        return false;
+    }
     if (replays > 1) {
         error = "--watch, --race (or a replay file) and --replay-info go one at a time";
         return false;

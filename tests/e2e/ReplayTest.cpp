@@ -287,6 +287,7 @@ TEST_F(Replays, BadFilesAndOptionsStopBeforeTheGameStartsWithOneLine) {
         {{dir_->path() + "/played.jsonl"}, "played.jsonl: not a Zoomvale replay"},
         {{"--watch", best(3), "--autoplay"}, "--watch plays the replay's own inputs"},
         {{"--watch", best(3), "--race", best(2)}, "go one at a time"},
+        {{best(3), "--race", best(2)}, "one replay at a time"},
         {{"--check-path"}, "--check-path needs --watch"},
     };
     for (const auto& [args, message] : cases) {
