@@ -6,7 +6,8 @@
 // (openbox), a window moved and closed reopens where it was, start after
 // start. The home screen's MORE, LIKE and RATE open their pages through a
 // stand-in xdg-open. Keys typed into the window show the focus and close
-// the credits. Skipped, saying why, where Xvfb cannot start.
+// the credits. SIGHUP and SIGTERM save the window's place as closing it does.
+// Skipped, saying why, where Xvfb cannot start.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -462,6 +463,26 @@ TEST_F(RealWindow, UnderAWindowManagerTheWindowReopensWhereItWasMovedTo) {
         ASSERT_TRUE(closeWindow());
         ASSERT_EQ(game->wait(20), 0) << game->err();
     }
+}
+
+// Closing the terminal (SIGHUP) or asking the game to stop ends it as closing
+// its window does: the window's place and the launch are saved.
+TEST_F(RealWindow, ASignalToQuitSavesTheWindowsPlaceAndTheProgress) {
+    for (int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove_all(dir + "/state");
+        ASSERT_TRUE(startGame({"--size", "640x400"})) << game->err();
+        ASSERT_GE(waitForEvent("scene", "class", "HomeLayer", 0), 0) << game->err();
+        game->signal(signal);
+        EXPECT_EQ(game->wait(20), 0) << game->err();
+        std::string remembered = process::readFile(dir + "/state/zoomvale/window.ini");
+        EXPECT_NE(remembered.find("width=640\n"), std::string::npos) << remembered;
+        EXPECT_NE(remembered.find("height=400\n"), std::string::npos) << remembered;
+    }
+    EXPECT_EQ(process::run({ZV_SQLITE3, dir + "/data/zoomvale.sqlite", "SELECT value FROM kv WHERE key = 'Launched';"}, env,
+                           dir + "/sqlite3")
+                  .out,
+              "2\n");
 }
 
 // A level played in real time: about 40 s, the whole of level 1 as a player

@@ -80,6 +80,10 @@ public:
         } while (std::chrono::steady_clock::now() < until);
         return -1;
     }
+    /// Sends `signal` to the program while it runs.
+    void signal(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
     void kill() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGKILL);
