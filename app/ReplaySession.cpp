@@ -186,7 +186,7 @@ std::string ReplaySession::summary() const {
                        replay_.arch + ")";
     std::string seen = outcomeLine(watched_);
     line += seen == outcomeLine(replay_) ? "; watched: the same" : "; watched: " + seen;
-    if (!checkPath_) return line + "; recorded on another build: the car was shown on its recorded path";
+    if (!checkPath_) return line + "; not exact on this build: the car was shown on its recorded path";
     if (departedAt_ >= 0)
         return line + "; the car left the recorded path at frame " + std::to_string(departedAt_) + " (" +
                precise(departedBy_) + " points off)";
