@@ -126,6 +126,7 @@ protected:
         if (type == SDL_MOUSEMOTION) {
             e.motion.x = x;
             e.motion.y = y;
+            e.motion.xrel = 1;  // the pointer moved to get there
         } else {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
@@ -646,6 +647,11 @@ TEST_F(DesktopHostTest, TheFirstItemIsFocusedFromTheFirstFrameAndHeldKeysWaitFor
     ASSERT_TRUE(pad.connect(&error)) << error;
     runFrames(host, 1);
     EXPECT_EQ(focusedName(host, items), "first") << "a pad plugged in shows the ring on the first item";
+    SDL_Event still = mouse(SDL_MOUSEMOTION, 10, 10);
+    still.motion.xrel = 0;
+    push(still);
+    runFrames(host, 1);
+    EXPECT_EQ(focusedName(host, items), "first") << "a window restored under a pointer at rest keeps the ring";
     push(mouse(SDL_MOUSEMOTION, 10, 10));
     runFrames(host, 1);
     EXPECT_EQ(focusedName(host, items), "none") << "the mouse hides it";

@@ -14,6 +14,14 @@ constexpr int kMouseTouchId = 0;
 // The keyboard's and pads' touches: ids no mouse, finger or script uses.
 constexpr int kKeyTouchId = -2;
 constexpr Uint32 kBackgroundWaitMs = 50;  // how long to sleep per frame while nothing is drawn
+
+// The player used the pointer. A window that appears under a pointer at rest
+// (restored, raised, opened) gets a motion that did not move: that is no use.
+bool pointerUsed(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN) return e.button.which != SDL_TOUCH_MOUSEID;
+    if (e.type == SDL_MOUSEMOTION) return e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.xrel || e.motion.yrel);
+    return false;
+}
 }  // namespace
 
 DesktopHost::DesktopHost(HostCore& core, GLSurface& surface, const Options& options)
@@ -119,9 +127,7 @@ void DesktopHost::handleEvent(const void* raw) {
     };
     if (pad_.handle(raw, keys_, [this] { backAfterConfirm(); }, extra)) return;
     // The pointer in use hides the keyboard's focus.
-    if ((e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) ||
-        (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID))
-        keys_.hideFocus();
+    if (pointerUsed(e)) keys_.hideFocus();
     switch (e.type) {
         case SDL_QUIT:
             if (trace::enabled()) trace::emit("window", {{"op", "close"}});
