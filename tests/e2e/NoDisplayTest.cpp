@@ -1,6 +1,7 @@
 // The window asked for where there is no display: one line that says so and
 // how to run headless, exit status 1, at once (before any sound or progress).
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,22 @@ TEST(NoDisplay, TheGameSaysSoInOneLineAndExitsAtOnce) {
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/zoomvale.sqlite")) << "nothing launched";
     }
+}
+
+TEST(NoDisplay, TheHeadlessCommandItSuggestsShowsSomething) {
+    e2e::TempDir dir;
+    std::vector<std::string> env =
+        process::environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"HOME", dir.path()}});
+    process::Outcome o = process::run({ZV_GAME_EXE, "--data-dir", dir.path() + "/data"}, env, dir.path() + "/game", 20);
+    const std::string lead = "e.g. zoomvale ";
+    size_t from = o.err.find(lead);
+    ASSERT_NE(from, std::string::npos) << o.err;
+    std::istringstream words(o.err.substr(from + lead.size(), o.err.find(" (", from) - from - lead.size()));
+    std::vector<std::string> command{ZV_GAME_EXE, "--data-dir", dir.path() + "/headless"};
+    for (std::string word; words >> word;) command.push_back(word);
+    process::Outcome run = process::run(command, env, dir.path() + "/game", 60);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out, "") << "the suggested command printed nothing";
 }
 
 // Outside text that the game quotes in a warning keeps to that warning's

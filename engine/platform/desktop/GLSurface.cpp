@@ -34,7 +34,10 @@ bool isSet(const char* name) {
 }
 
 std::string noDisplay(const std::string& why) {
-    return "no display found (" + why + "); to run without a window use --headless, e.g. zoomvale --headless --frames 600";
+    // The example must show something: a headless run on its own prints nothing.
+    return "no display found (" + why +
+           "); to run without a window use --headless, e.g. zoomvale --headless --autoplay --frames 1200 --trace "
+           "/dev/stdout (20 s of play, its events one a line)";
 }
 
 }  // namespace
