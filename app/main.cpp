@@ -303,6 +303,8 @@ int runFrames(const Options& options, const Script& script, RunOutputs& out, Rep
     hostOptions.draw = !options.noRender;
     hostOptions.focusRing = "Menu/focus.png";
     hostOptions.hintFont = screens::kFontFile;
+    // A still screen is not drawn again, except where a script reads the picture back.
+    hostOptions.skipUnchangedFrames = !options.headless && options.script.empty();
     zv::DesktopHost host(launcher::core(), surface, hostOptions);
     host.setExtraKeyHook([&replays](int code) { replays.extraKey(code); });
     Controls controls(host, surfaceOptions, &out.dumpToStdout);

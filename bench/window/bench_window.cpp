@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -247,7 +248,8 @@ void BM_WindowHomeAtRest(benchmark::State& state) {
         Difference d = framesBetween({"--size", "800x480"}, smokeRun() ? 30 : 60, smokeRun() ? 60 : 660, core);
         if (!d.ok) return state.SkipWithError(d.error.c_str());
         state.SetIterationTime(d.wallSeconds);
-        state.counters["core_percent"] = d.wallSeconds > 0 ? 100 * d.cpuSeconds / d.wallSeconds : 0;
+        // A still screen costs so little that the two runs' start-ups can differ by more.
+        state.counters["core_percent"] = d.wallSeconds > 0 ? std::max(0.0, 100 * d.cpuSeconds / d.wallSeconds) : 0;
     }
 }
 BENCHMARK(BM_WindowHomeAtRest)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);

@@ -122,15 +122,46 @@ void Director::purge() {
 
 void Director::mainLoop(float dt) {
     if (dt < 0) dt = 0;
-    TextureCache::shared().processAsyncCompletions();
+    if (TextureCache::shared().processAsyncCompletions() > 0) invalidateFrame();
+    bool quiet = skipsUnchanged_ && (paused_ || (scheduler_.entryCount() == 0 && actions_.totalRunningActions() == 0));
     if (!paused_) {
         scheduler_.tick(dt);
         actions_.update(dt);
     }
-    if (next_) setNextScene();
-    if (drawFrames_) drawScene();
+    if (next_) {
+        setNextScene();
+        quiet = false;
+    }
+    drewLastFrame_ = false;
+    if (drawFrames_) {
+        if (quiet && unchangedSinceLastDrawn()) {
+            // The window still shows this very picture.
+        } else {
+            if (!quiet) lastHashValid_ = false;
+            drawScene();
+            drewLastFrame_ = true;
+        }
+    }
     ++frames_;
     totalTime_ += dt;
+}
+
+void Director::setSkipsUnchangedFrames(bool on) {
+    skipsUnchanged_ = on;
+    lastHashValid_ = false;
+}
+
+bool Director::unchangedSinceLastDrawn() {
+    if (!renderer_ || !running_) return false;
+    renderer_->beginHashFrame();
+    running_->visit(*renderer_, AffineTransform::identity());
+    bool complete = false;
+    uint64_t hash = renderer_->endHashFrame(&complete);
+    bool same = complete && lastHashValid_ && hash == lastHash_;
+    // The frame drawn after this one's check is the one the hash stands for.
+    lastHash_ = hash;
+    lastHashValid_ = complete;
+    return same;
 }
 
 void Director::drawScene() {

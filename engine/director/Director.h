@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 
 #include "engine/actions/ActionManager.h"
@@ -89,6 +91,16 @@ public:
     bool isFrameDrawing() const { return drawFrames_; }
     /// Draws the running scene without ticking (a screenshot, a new surface).
     void drawScene();
+    /// For a host whose window keeps showing the last picture until the next
+    /// swap (a desktop window): `mainLoop` then leaves out a frame whose tick
+    /// ran no update, timer or action and whose drawing would send exactly
+    /// what the last drawn frame sent (Renderer::beginHashFrame), and the
+    /// host does not swap it (drewLastFrame). A still screen then costs no fill.
+    void setSkipsUnchangedFrames(bool on);
+    /// The next frame is drawn whatever it holds (the window was uncovered or resized).
+    void invalidateFrame() { lastHashValid_ = false; }
+    /// Whether the last `mainLoop` drew its frame.
+    bool drewLastFrame() const { return drewLastFrame_; }
     unsigned getTotalFrames() const { return frames_; }
     /// Sum of every frame's dt, in seconds.
     double getTotalTime() const { return totalTime_; }
@@ -97,6 +109,8 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    // True when this frame would draw what the last drawn one did.
+    bool unchangedSinceLastDrawn();
 
     Scheduler scheduler_;
     ActionManager actions_;
@@ -110,6 +124,10 @@ private:
     bool ended_ = false;
     bool animating_ = true;
     bool drawFrames_ = true;
+    bool skipsUnchanged_ = false;
+    bool drewLastFrame_ = false;
+    bool lastHashValid_ = false;
+    uint64_t lastHash_ = 0;
     unsigned frames_ = 0;
     double totalTime_ = 0;
 };

@@ -176,6 +176,14 @@ void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GL
     if (outsideClip(quad, gl::projection())) return;
     if (!texture) texture = whiteTexture();
     if (!program) program = defaultProgram();
+    if (hashing_) {
+        const unsigned uploads = texture->uploadCount();
+        mixHash(&quad, sizeof quad);
+        for (const void* p : {static_cast<const void*>(texture), static_cast<const void*>(program)}) mixHash(&p, sizeof p);
+        mixHash(&uploads, sizeof uploads);
+        mixHash(&blend, sizeof blend);
+        return;
+    }
     if (queued_ > 0 && (texture != runTexture_.get() || program != runProgram_ || blend != runBlend_)) flush();
     if (queued_ == kQuadBatchCapacity) flush();
     if (queued_ == 0) {
@@ -207,7 +215,7 @@ bool Renderer::wouldCoverView(const Quad& quad, const Texture2D* texture, BlendF
 }
 
 void Renderer::flush() {
-    if (queued_ == 0) return;
+    if (queued_ == 0 || hashing_) return;
     int count = queued_;
     queued_ = 0;
     if (!gl::hasCurrentContext()) return;
@@ -317,12 +325,37 @@ bool Renderer::reachesSurfaceBottom(float y) const {
 void Renderer::setHidden(const OccluderBands* bands) {
     bool on = bands && bands->hidesAnything();
     if (on == hiding_ && (!on || *bands == hidden_)) return;
+    if (hashing_ && on) mixHash(bands->floor, sizeof bands->floor);
     flush();
     hiding_ = on;
     if (on) hidden_ = *bands;
 }
 
+void Renderer::beginHashFrame() {
+    hashing_ = true;
+    hashComplete_ = true;
+    hash_ = 1469598103934665603ull;  // FNV-1a
+    hiding_ = false;
+    const ViewPolicy& view = View::shared().policy();
+    mixHash(&view.viewport, sizeof view.viewport);
+    mixHash(&view.frameSize, sizeof view.frameSize);
+    mixHash(gl::projection(), sizeof(float) * 16);
+}
+
+uint64_t Renderer::endHashFrame(bool* complete) {
+    hashing_ = false;
+    hiding_ = false;
+    *complete = hashComplete_;
+    return hash_;
+}
+
+void Renderer::mixHash(const void* bytes, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+}
+
 void Renderer::countDrawCall(int quads) {
+    if (hashing_) hashComplete_ = false;
     ++drawCalls_;
     quads_ += quads;
     // Its state is not known here: a run of its own that nothing joins.
@@ -335,6 +368,20 @@ void Renderer::drawVertexArrays(const std::string& programName, const AffineTran
                                 Color4F color, BlendFunc blend) {
     flush();
     GLProgram* program = ShaderCache::shared().program(programName);
+    if (hashing_) {
+        mixHash(programName.data(), programName.size());
+        mixHash(&nodeToWorld, sizeof nodeToWorld);
+        mixHash(&mode, sizeof mode);
+        mixHash(&count, sizeof count);
+        if (positions && count > 0) mixHash(positions, sizeof(float) * 2 * static_cast<size_t>(count));
+        if (texCoords && count > 0) mixHash(texCoords, sizeof(float) * 2 * static_cast<size_t>(count));
+        const unsigned uploads = texture ? texture->uploadCount() : 0;
+        mixHash(&texture, sizeof texture);
+        mixHash(&uploads, sizeof uploads);
+        mixHash(&color, sizeof color);
+        mixHash(&blend, sizeof blend);
+        return;
+    }
     if (!program || !positions || count <= 0 || !gl::hasCurrentContext()) return;
     program->setMVP(nodeToWorld);
     program->setUniformColor(color);

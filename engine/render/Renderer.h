@@ -126,6 +126,14 @@ public:
     void setHidden(const OccluderBands* bands);
     const OccluderBands* hidden() const { return hiding_ ? &hidden_ : nullptr; }
 
+    /// A frame that only learns what it would draw: between `beginHashFrame`
+    /// and `endHashFrame` nothing reaches GL, and every quad, array and state
+    /// the visit sends goes into a hash. `endHashFrame` gives it, and false in
+    /// `*complete` when a node drew by hand (countDrawCall), whose drawing no
+    /// hash can see. The director skips a frame whose hash is the last drawn one's.
+    void beginHashFrame();
+    uint64_t endHashFrame(bool* complete);
+
     /// A 2 x 2 white texture, for plain colour quads.
     static Texture2D* whiteTexture();
     /// A new surface or context: forgets the cached GL state, sets the
@@ -152,6 +160,9 @@ private:
     OccluderBands hidden_, runHidden_;
     bool hiding_ = false, runHiding_ = false;
     float viewport_[4] = {0, 0, 1, 1};  // x, y, width, height in pixels, as glViewport was given
+    void mixHash(const void* bytes, size_t size);
+    bool hashing_ = false, hashComplete_ = true;
+    uint64_t hash_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned epoch_ = 0;

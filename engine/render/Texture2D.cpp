@@ -177,6 +177,7 @@ bool Texture2D::upload(const Image* image) {
     // Tried in this context, even if it fails: no retry on every bind.
     epoch_ = gl::contextEpoch();
     if (pixelsWide_ <= 0 || pixelsHigh_ <= 0) return false;
+    ++uploads_;
     int maxSize = gl::maxTextureSize();
     if (pixelsWide_ > maxSize || pixelsHigh_ > maxSize) {
         Log::warnOnce("texsize:" + path_, "texture \"" + path_ + "\" is " + std::to_string(pixelsWide_) + "x" +

@@ -53,6 +53,9 @@ public:
     /// Every texel samples with alpha 1: the format has no alpha channel.
     bool isOpaque() const { return format_ == PixelFormat::RGB888 || format_ == PixelFormat::RGB565; }
     const TexParams& texParams() const { return params_; }
+    /// How many times pixels went up to GL: a texture whose content changed
+    /// in place (a label's new text) counts one more.
+    unsigned uploadCount() const { return uploads_; }
     /// For each column of texels (left to right), how many texels up from
     /// the image's bottom row are opaque in the uploaded format, without a
     /// break; empty for a texture without alpha (isOpaque) or without pixels
@@ -117,6 +120,7 @@ protected:
     std::vector<uint8_t> pixels_;
     bool pixelsHaveAlpha_ = false;
     std::vector<uint16_t> opaqueRows_;
+    unsigned uploads_ = 0;
     unsigned epoch_ = 0;
 };
 

@@ -182,7 +182,11 @@ void DesktopHost::handleEvent(const void* raw) {
         }
         case SDL_KEYDOWN: handleKey(&e.key); break;
         case SDL_KEYUP: handleKeyUp(&e.key); break;
-        case SDL_WINDOWEVENT: handleWindowEvent(&e.window); break;
+        case SDL_WINDOWEVENT:
+            // Uncovered, resized, shown again: the window's picture must be drawn anew.
+            Director::shared().invalidateFrame();
+            handleWindowEvent(&e.window);
+            break;
         default: break;
     }
 }
@@ -280,6 +284,7 @@ void DesktopHost::run(const FrameHook& hook) {
     Director& director = Director::shared();
     bool draw = options_.draw || !options_.headless;
     director.setFrameDrawing(draw);
+    director.setSkipsUnchangedFrames(options_.skipUnchangedFrames && !options_.headless);
     quit_ = false;
     // A signal to quit ends the loop at the next frame, as closing the window does.
     while (!quit_ && !core_.hasEnded() && !stop_request::requested()) {
@@ -297,13 +302,14 @@ void DesktopHost::run(const FrameHook& hook) {
         hostTime_ += dt;
         if (core_.hasEnded()) break;
         if (core_.frame(float(dt))) {
-            if (draw) surface_.swap();
+            if (draw && director.drewLastFrame()) surface_.swap();
             pace(start);
         } else if (!options_.headless) {
             SDL_WaitEventTimeout(nullptr, int(kBackgroundWaitMs));
         }
     }
     director.setFrameDrawing(true);
+    director.setSkipsUnchangedFrames(false);
 }
 
 }  // namespace zv

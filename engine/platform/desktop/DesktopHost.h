@@ -49,6 +49,10 @@ public:
         std::string focusRing;
         /// The font of the hint that asks for a second press before quitting.
         std::string hintFont;
+        /// A window only: a frame that would draw the picture the window
+        /// already shows is neither drawn nor swapped (Director::setSkipsUnchangedFrames).
+        /// Off where the back buffer is read (screenshots).
+        bool skipUnchangedFrames = false;
     };
     /// Called once per host frame, after the events and before the director's
     /// frame, with the dt of that frame in seconds; return false to stop.
