@@ -1,5 +1,7 @@
 #include "app/GhostCar.h"
 
+#include <cmath>
+
 #include "Classes/GameLayer.h"
 #include "Classes/terrain.h"
 #include "engine/nodes/Sprite.h"
@@ -9,6 +11,15 @@ namespace {
 
 // The player's car sits at z 1 in the item batch; the ghost goes just below it.
 constexpr int kGhostZ = 0;
+
+// The car's rotation follows its heading, which jumps from 180 to -180 when
+// it rolls back: the ghost turns the short way, not a whole turn round.
+float shortestTurn(float from, float to) {
+    float turn = std::fmod(to - from, 360.0f);
+    if (turn > 180) turn -= 360;
+    if (turn < -180) turn += 360;
+    return turn;
+}
 
 }  // namespace
 
@@ -28,7 +39,7 @@ Replay::Pose GhostCar::poseAt(const std::vector<Replay::Pose>& path, uint32_t fr
     const Replay::Pose& b = path[sample + 1];
     float t = float(frame % Replay::kPathEvery) / float(Replay::kPathEvery);
     auto mix = [t](float from, float to) { return from + (to - from) * t; };
-    return {mix(a.x, b.x), mix(a.y, b.y), mix(a.rotation, b.rotation)};
+    return {mix(a.x, b.x), mix(a.y, b.y), a.rotation + shortestTurn(a.rotation, b.rotation) * t};
 }
 
 void GhostCar::showFrame(uint32_t frame) {

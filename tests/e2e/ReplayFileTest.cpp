@@ -226,7 +226,8 @@ TEST(ReplayFile, TheBestClearHasTheMostStarsThenTheShortestTime) {
 }
 
 TEST(GhostPose, LiesOnTheLineBetweenTwoSamplesAndStaysAtTheLast) {
-    const std::vector<Replay::Pose> path = {{0, 100, 0}, {60, 160, -30}, {90, 160, -30}};
+    // The last two samples: a car rolling back, its heading across 180 degrees.
+    const std::vector<Replay::Pose> path = {{0, 100, 0}, {60, 160, -30}, {90, 160, -30}, {80, 150, 170}, {70, 140, -170}};
     struct Case {
         uint32_t frame;
         Replay::Pose pose;
@@ -236,7 +237,9 @@ TEST(GhostPose, LiesOnTheLineBetweenTwoSamplesAndStaysAtTheLast) {
         {6, {60, 160, -30}},
         {11, {85, 160, -30}},      // five sixths of the way to the third
         {12, {90, 160, -30}},
-        {500, {90, 160, -30}},     // past the recording: where it stopped
+        {21, {75, 145, 180}},      // the short way across 180, not a turn through 0
+        {24, {70, 140, -170}},
+        {500, {70, 140, -170}},    // past the recording: where it stopped
     };
     for (const Case& c : cases) {
         Replay::Pose got = GhostCar::poseAt(path, c.frame);
