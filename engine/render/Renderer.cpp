@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/EngineConfig.h"
 #include "engine/render/FrameCapture.h"
@@ -297,22 +298,32 @@ bool Renderer::bandsBelow(const float* xy, int count, float bottom, OccluderBand
     for (int b = 0; b <= OccluderBands::kBands; ++b) out->left[b] = width * b / OccluderBands::kBands;
     for (int i = 1; i < count; ++i)
         if (xy[2 * i] < xy[2 * i - 2]) return false;
-    float firstX = pixelX(xy[0], xy[1]), lastX = pixelX(xy[2 * count - 2], xy[2 * count - 1]);
-    for (int b = 0; b < OccluderBands::kBands; ++b) {
-        float x0 = static_cast<float>(out->left[b]), x1 = static_cast<float>(out->left[b + 1]);
-        if (firstX > x0 || lastX < x1) continue;  // the region does not span the band
-        float lowest = 1e30f;
-        for (int i = 0; i + 1 < count; ++i) {
-            float ax = pixelX(xy[2 * i], xy[2 * i + 1]), bx = pixelX(xy[2 * i + 2], xy[2 * i + 3]);
-            if (bx < x0 || ax > x1) continue;
-            float ay = pixelY(m, xy[2 * i], xy[2 * i + 1]), by = pixelY(m, xy[2 * i + 2], xy[2 * i + 3]);
+    static std::vector<float> pixels;  // the line in pixels; the render thread's alone
+    pixels.resize(static_cast<size_t>(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        pixels[2 * i] = pixelX(xy[2 * i], xy[2 * i + 1]);
+        pixels[2 * i + 1] = pixelY(m, xy[2 * i], xy[2 * i + 1]);
+    }
+    float lowest[OccluderBands::kBands];
+    std::fill(lowest, lowest + OccluderBands::kBands, 1e30f);
+    // One sweep along the line: each segment lowers the bands it reaches.
+    int first = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const float ax = pixels[2 * i], ay = pixels[2 * i + 1], bx = pixels[2 * i + 2], by = pixels[2 * i + 3];
+        while (first < OccluderBands::kBands && out->left[first + 1] < ax) ++first;
+        for (int b = first; b < OccluderBands::kBands && out->left[b] <= bx; ++b) {
+            const float x0 = static_cast<float>(out->left[b]), x1 = static_cast<float>(out->left[b + 1]);
             // The segment's part inside the band: its lowest point is at one of its ends.
             auto at = [&](float x) { return bx > ax ? ay + (by - ay) * (x - ax) / (bx - ax) : std::min(ay, by); };
-            lowest = std::min({lowest, at(std::max(ax, x0)), at(std::min(bx, x1))});
+            lowest[b] = std::min({lowest[b], at(std::max(ax, x0)), at(std::min(bx, x1))});
         }
-        // A pixel shows the region when its centre lies under the line; a
-        // pixel of margin keeps rounding on the safe side.
-        out->floor[b] = std::max(0, static_cast<int>(std::floor(lowest)) - 1);
+    }
+    const float firstX = pixels[0], lastX = pixels[2 * count - 2];
+    for (int b = 0; b < OccluderBands::kBands; ++b) {
+        // The region must span the band. A pixel shows the region when its
+        // centre lies under the line; a pixel of margin keeps rounding on the safe side.
+        if (firstX > out->left[b] || lastX < out->left[b + 1]) continue;
+        out->floor[b] = std::max(0, static_cast<int>(std::floor(lowest[b])) - 1);
     }
     return out->hidesAnything();
 }
