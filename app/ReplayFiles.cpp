@@ -1,6 +1,7 @@
 #include "app/ReplayFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,27 @@ std::string levelPath(const std::string& dataDir, int levelIndex, const char* wh
     std::snprintf(name, sizeof name, "/level-%02d-%s", levelIndex + 1, which);
     return directory(dataDir) + name + kExtension;
 }
+
+// An exclusive lock on a directory for as long as it lives. Another copy
+// holds it for a few milliseconds; one stopped (SIGSTOP) while holding it
+// must not hang this one, so after kLockWaitMs the save goes on unlocked,
+// as it does when the directory cannot be opened.
+class DirectoryLock {
+public:
+    static constexpr int kLockWaitMs = 2000;
+    explicit DirectoryLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        for (int waited = 0; fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && waited < kLockWaitMs; waited += 10)
+            ::usleep(10 * 1000);
+    }
+    ~DirectoryLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_;
+};
 
 bool refuse(std::string& error, const std::string& path, const std::string& why) {
     error = path + ": " + why;
@@ -76,6 +98,24 @@ bool isBetterClear(const Replay& candidate, const Replay* best) {
     if (candidate.stars != best->stars) return candidate.stars > best->stars;
     if (candidate.seconds != best->seconds) return candidate.seconds < best->seconds;
     return candidate.frames() < best->frames();
+}
+
+BestClearSave keepIfBestClear(const std::string& dataDir, const Replay& candidate) {
+    BestClearSave outcome;
+    if (candidate.result != Replay::Result::Cleared) return outcome;
+    DirectoryLock lock(directory(dataDir));
+    std::string path = bestClearPath(dataDir, candidate.level);
+    Replay best;
+    std::string error;
+    bool haveBest = read(path, best, error);
+    if (!haveBest && ::access(path.c_str(), F_OK) == 0) outcome.warnings.push_back(error + "; the new best clear replaces it");
+    if (!isBetterClear(candidate, haveBest ? &best : nullptr)) return outcome;
+    if (!write(path, candidate, error)) {
+        outcome.warnings.push_back(error);
+        return outcome;
+    }
+    outcome.saved = true;
+    return outcome;
 }
 
 }  // namespace replay_files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/Replay.h"
 
@@ -29,5 +30,16 @@ bool write(const std::string& path, const Replay& replay, std::string& error);
 /// True when `candidate` should replace `best` as the level's best clear:
 /// only a clear counts; more stars win, then fewer seconds, then fewer frames.
 bool isBetterClear(const Replay& candidate, const Replay* best);
+
+/// What keepIfBestClear did.
+struct BestClearSave {
+    bool saved = false;    ///< `candidate` is now the level's best clear
+    std::vector<std::string> warnings;  ///< a damaged old file it replaced, a write that failed
+};
+/// Writes `candidate` as its level's best clear under `dataDir` when it is
+/// better than the one there (a damaged one counts as none). The replays
+/// directory is locked meanwhile, so two copies of the game saving the same
+/// level at once keep the better try, not the one that renamed last.
+BestClearSave keepIfBestClear(const std::string& dataDir, const Replay& candidate);
 
 }  // namespace replay_files

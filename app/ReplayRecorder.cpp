@@ -131,16 +131,9 @@ void ReplayRecorder::save(Replay::Result result, int stars) {
     }
     if (result != Replay::Result::Cleared) return;
 
-    std::string bestPath = replay_files::bestClearPath(dataDir_, replay_.level);
-    Replay best;
-    std::string readError;
-    bool haveBest = replay_files::read(bestPath, best, readError);
-    if (!haveBest && paths::exists(bestPath)) zv::Log::warning(readError + "; the new best clear replaces it");
-    if (!replay_files::isBetterClear(replay_, haveBest ? &best : nullptr)) return;
-    if (!replay_files::write(bestPath, replay_, error)) {
-        zv::Log::warning(error);
-        return;
-    }
-    zv::trace::emit("replay", {{"op", "saved"}, {"file", inDataDir(bestPath, dataDir_)}, {"level", replay_.level + 1},
-                               {"result", resultName(result)}, {"best", true}});
+    replay_files::BestClearSave best = replay_files::keepIfBestClear(dataDir_, replay_);
+    for (const std::string& warning : best.warnings) zv::Log::warning(warning);
+    if (!best.saved) return;
+    zv::trace::emit("replay", {{"op", "saved"}, {"file", inDataDir(replay_files::bestClearPath(dataDir_, replay_.level), dataDir_)},
+                               {"level", replay_.level + 1}, {"result", resultName(result)}, {"best", true}});
 }

@@ -2,14 +2,17 @@
 // refused with one line naming it; which clear is the best; the ghost's pose
 // between two samples of the path.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -223,6 +226,33 @@ TEST(ReplayFile, TheBestClearHasTheMostStarsThenTheShortestTime) {
         {"the same try again", clear(2, 40, 2500), &best, false},
     };
     for (const Case& c : cases) EXPECT_EQ(replay_files::isBetterClear(c.candidate, c.best), c.better) << c.why;
+}
+
+TEST(ReplayFile, TwoCopiesSavingOneLevelsBestClearAtOnceKeepTheBetter) {
+    e2e::TempDir dir;
+    std::string replays = replay_files::directory(dir.path());
+    ASSERT_TRUE(std::filesystem::create_directory(replays));
+    Replay mine = sampleReplay(), theirs = sampleReplay();
+    mine.stars = 2;
+    theirs.stars = 3;
+    std::string best = replay_files::bestClearPath(dir.path(), mine.level), error;
+
+    // The other copy is between reading the best clear and renaming its own over it.
+    int other = ::open(replays.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    replay_files::BestClearSave saved;
+    std::thread save([&] { saved = replay_files::keepIfBestClear(dir.path(), mine); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(best)) << "the save waits for the other copy";
+    ASSERT_TRUE(replay_files::write(best, theirs, error)) << error;
+    ::close(other);
+    save.join();
+
+    EXPECT_FALSE(saved.saved);
+    EXPECT_TRUE(saved.warnings.empty());
+    Replay kept;
+    ASSERT_TRUE(replay_files::read(best, kept, error)) << error;
+    EXPECT_EQ(kept.stars, 3);
 }
 
 TEST(GhostPose, LiesOnTheLineBetweenTwoSamplesAndStaysAtTheLast) {
