@@ -23,7 +23,7 @@ float shortestTurn(float from, float to) {
 
 }  // namespace
 
-GhostCar::GhostCar(GameLayer& layer, const std::vector<Replay::Pose>& path) : path_(path) {
+GhostCar::GhostCar(GameLayer& layer, const std::vector<Replay::Pose>& path) : path_(path), setOff_(setOffFrame(path)) {
     sprite_ = zv::RefPtr<zv::Sprite>(zv::Sprite::createWithSpriteFrameName("car_00.png"));
     sprite_->setOpacity(kOpacity);
     sprite_->setColor(zv::Color3B(kTint[0], kTint[1], kTint[2]));
@@ -40,6 +40,18 @@ Replay::Pose GhostCar::poseAt(const std::vector<Replay::Pose>& path, uint32_t fr
     float t = float(frame % Replay::kPathEvery) / float(Replay::kPathEvery);
     auto mix = [t](float from, float to) { return from + (to - from) * t; };
     return {mix(a.x, b.x), mix(a.y, b.y), a.rotation + shortestTurn(a.rotation, b.rotation) * t};
+}
+
+uint32_t GhostCar::setOffFrame(const std::vector<Replay::Pose>& path) {
+    for (size_t sample = 1; sample < path.size(); ++sample)
+        if (!(path[sample] == path[0])) return uint32_t(sample - 1) * Replay::kPathEvery + 1;
+    return 0;
+}
+
+void GhostCar::frameEnded(bool playerGoing) {
+    // Once going it goes on, whatever the player's car does at the end.
+    if (!playerGoing && framesGoing_ == 0) return;
+    showFrame(setOff_ + framesGoing_++);
 }
 
 void GhostCar::showFrame(uint32_t frame) {

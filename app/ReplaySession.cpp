@@ -86,7 +86,7 @@ void ReplaySession::frameStarting(GameLayer& layer, float) {
 void ReplaySession::frameEnded(GameLayer& layer) {
     if (&layer != layer_ || framesRun_ == 0) return;
     uint32_t frame = framesRun_ - 1;
-    if (ghost_) ghost_->showFrame(frame);
+    if (ghost_) ghost_->frameEnded(layer.getHero() && layer.getHero()->awake);
     LevelScore score = scoreOf(layer);
     watched_.level = score.level - 1;
     watched_.seconds = score.seconds;

@@ -255,6 +255,21 @@ TEST(ReplayFile, TwoCopiesSavingOneLevelsBestClearAtOnceKeepTheBetter) {
     EXPECT_EQ(kept.stars, 3);
 }
 
+TEST(GhostPose, TheRecordedCarSetOffOneFrameAfterItsLastSampleAtTheStart) {
+    const Replay::Pose start{10, 250, 0}, on{14, 249, -3};
+    struct Case {
+        const char* why;
+        std::vector<Replay::Pose> path;
+        uint32_t setOff;
+    } cases[] = {
+        {"moved by its second sample", {start, on, on}, 1},
+        {"stood for three samples", {start, start, start, on}, 2 * Replay::kPathEvery + 1},
+        {"never moved (left at the start)", {start, start}, 0},
+        {"no path", {}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GhostCar::setOffFrame(c.path), c.setOff) << c.why;
+}
+
 TEST(GhostPose, LiesOnTheLineBetweenTwoSamplesAndStaysAtTheLast) {
     // The last two samples: a car rolling back, its heading across 180 degrees.
     const std::vector<Replay::Pose> path = {{0, 100, 0}, {60, 160, -30}, {90, 160, -30}, {80, 150, 170}, {70, 140, -170}};

@@ -217,6 +217,26 @@ TEST_F(Replays, GOrAPadsYOnTheLevelSelectRacesTheBestClearOfTheLevelShown) {
     }
 }
 
+// The ghost waits for the player: however long the tutorial and "Tap To
+// start" are left showing, it is where it was two seconds after setting off.
+TEST_F(Replays, TheGhostSetsOffWithThePlayersCar) {
+    std::string at[2];
+    for (int wait : {300, 900}) {
+        writeFile(dir_->path() + "/start.txt", "wait 40\ntap 400 300\nwait " + std::to_string(wait) +
+                                                   "\ntap 400 300\nwait 5\ntap 400 300\nwait 120\ndump\n");
+        std::string trace = dir_->path() + "/start.jsonl";
+        Outcome race = run({"--race", best(3), "--data-dir", copyOfData("start"), "--script",
+                            dir_->path() + "/start.txt", "--trace", trace});
+        ASSERT_EQ(race.status, 0) << race.err;
+        std::string dump = firstDump(lines(readFile(trace)));
+        size_t ghost = dump.find("\"opacity\":120,\"color\":[150,200,255],\"frame\":\"car_00.png\"");
+        ASSERT_NE(ghost, std::string::npos) << dump;
+        size_t position = dump.rfind("\"position\":", ghost);
+        at[wait == 900] = dump.substr(position, dump.find(']', position) - position);
+    }
+    EXPECT_EQ(at[0], at[1]);
+}
+
 TEST_F(Replays, AfterARaceTheGamesOwnRandomSequenceGoesOnAsIfTheRaceHadDrawnNothing) {
     std::string raced = copyOfData("sequence");
     Outcome race = run({"--seed", "99", "--race", best(3), "--autoplay", "--frames", "2700", "--data-dir", raced});
