@@ -86,7 +86,7 @@ int readAll(sqlite3* db, const std::string* path, std::map<std::string, int>& ou
         if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) continue;
         std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         if (path && sqlite3_column_type(stmt, 1) != SQLITE_INTEGER)
-            Log::warning("progress store \"" + *path + "\": the value of \"" + oneLine(key, 40) +
+            Log::warning("progress store " + quotedPath(*path) + ": the value of \"" + oneLine(key, 40) +
                          "\" is not an integer; reading it as " +
                          std::to_string(clampToInt(sqlite3_column_int64(stmt, 1))));
         rows[key] = clampToInt(sqlite3_column_int64(stmt, 1));
@@ -175,7 +175,7 @@ bool KeyValueStore::attach(int waitMs) {
     }
     if (::access(directory.c_str(), W_OK) != 0) {
         peek();
-        warnFailure("the directory \"" + directory + "\" is not writable");
+        warnFailure("its directory is not writable");
         return false;
     }
     DirectoryLock lock(directory, waitMs);
@@ -184,7 +184,7 @@ bool KeyValueStore::attach(int waitMs) {
         // a busy disk can stretch past any wait: meanwhile what the file
         // holds is shown, and a later flush opens it.
         peek();
-        warnFailure(std::string(kStillChecking) + " (\"" + directory + "\" stays locked)");
+        warnFailure(std::string(kStillChecking) + " (its directory stays locked)");
         return false;
     }
     disconnect();
@@ -320,7 +320,7 @@ bool KeyValueStore::replace(Connect kind, const std::string& damage, const std::
         warnFailure(damage + ", and it cannot be replaced (" + why + ")");
         return false;
     }
-    Log::warning("progress store \"" + path_ + "\": " + damage + "; set it aside as \"" + kept + "\" and kept " +
+    Log::warning("progress store " + quotedPath(path_) + ": " + damage + "; set it aside as " + quotedPath(baseName(kept)) + " and kept " +
                  valuesText(rows.size()) + " of it in a fresh store");
     return true;
 }
@@ -387,9 +387,9 @@ void KeyValueStore::mergeSideFiles() {
     for (const std::string& name : names) ::unlink((directory + "/" + name).c_str());
     syncDirectory(directory);
     if (damagedLines)
-        Log::warning("progress store \"" + path_ + "\": " + std::to_string(damagedLines) +
-                     (damagedLines == 1 ? " damaged line" : " damaged lines") + " of \"" + pending_file::nameFor(path_) +
-                     "\" skipped; every intact one was saved");
+        Log::warning("progress store " + quotedPath(path_) + ": " + std::to_string(damagedLines) +
+                     (damagedLines == 1 ? " damaged line" : " damaged lines") + " of " + quotedPath(baseName(pending_file::nameFor(path_))) +
+                     " skipped; every intact one was saved");
 }
 
 bool KeyValueStore::fileChanged() const {
@@ -417,10 +417,10 @@ void KeyValueStore::close() {
             std::string why;
             const std::string reason = lastWarning_.empty() ? "it cannot be written" : lastWarning_;
             if (saveToSideFile(why))
-                Log::warning("progress store \"" + path_ + "\": " + valuesText(unsaved) + " could not be written (" +
-                             reason + "); kept in \"" + pending_file::nameFor(path_) + "\" for the next start");
+                Log::warning("progress store " + quotedPath(path_) + ": " + valuesText(unsaved) + " could not be written (" +
+                             reason + "); kept in " + quotedPath(baseName(pending_file::nameFor(path_))) + " for the next start");
             else
-                Log::warning("progress store \"" + path_ + "\": " + valuesText(unsaved) + (unsaved == 1 ? " was" : " were") +
+                Log::warning("progress store " + quotedPath(path_) + ": " + valuesText(unsaved) + (unsaved == 1 ? " was" : " were") +
                              " never written (" + reason + "; " + why + ")");
         }
     }
@@ -487,7 +487,7 @@ bool KeyValueStore::flush() {
 void KeyValueStore::warnFailure(const std::string& reason) {
     if (reason == lastWarning_) return;
     lastWarning_ = reason;
-    Log::warning("progress store \"" + path_ + "\": " + reason + "; the values are kept and saved once it can be written");
+    Log::warning("progress store " + quotedPath(path_) + ": " + reason + "; the values are kept and saved once it can be written");
 }
 
 int KeyValueStore::writePending(int waitMs) {

@@ -1,6 +1,7 @@
 #include "engine/storage/PendingFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>  // fstat
 #include <unistd.h>
 #include <zlib.h>  // crc32
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "engine/storage/StoreFiles.h"
 
@@ -93,7 +93,7 @@ bool append(const std::string& path, const PendingWrites& writes, std::string& w
     // Not O_TRUNC: lines an earlier exit left are merged at the next start as well.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
-        why = "cannot open \"" + path + "\": " + std::strerror(errno);
+        why = "cannot open " + store_files::quotedPath(store_files::baseName(path)) + ": " + std::strerror(errno);
         return false;
     }
     // A line cut by a full disk or a kill fails its checksum; the next line starts clean.
@@ -106,7 +106,7 @@ bool append(const std::string& path, const PendingWrites& writes, std::string& w
         if (ok) done += size_t(n);
     }
     ok = ok && ::fsync(fd) == 0;
-    if (!ok) why = "cannot write \"" + path + "\": " + std::strerror(errno);
+    if (!ok) why = "cannot write " + store_files::quotedPath(store_files::baseName(path)) + ": " + std::strerror(errno);
     ::close(fd);
     if (ok) store_files::syncDirectory(store_files::parentOf(path));
     return ok;
@@ -115,20 +115,35 @@ bool append(const std::string& path, const PendingWrites& writes, std::string& w
 PendingWrites read(const std::string& path, int& damagedLines) {
     PendingWrites writes;
     damagedLines = 0;
-    std::string why;
-    if (!store_files::isRegularOrAbsent(path, why)) return writes;
-    std::ifstream in(path, std::ios::binary);
+    // Non-blocking and checked after the open: a FIFO put there after any
+    // earlier check must not hang the start. Close-on-exec like every file the game opens.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return writes;
+    struct stat st {};
+    FILE* in = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!in) {
+        ::close(fd);
+        return writes;
+    }
+    // A line is kept only up to one byte past the longest intact one, so a
+    // side file of garbage with no line breaks costs no memory.
     std::string line;
-    while (std::getline(in, line)) {
+    bool more = true;
+    while (more) {
+        int c = std::getc(in);
+        more = c != EOF;
+        if (more && c != '\n') {
+            if (line.size() <= kMaxLine) line += static_cast<char>(c);
+            continue;
+        }
         if (line.empty()) continue;
         std::string key;
         PendingWrite write;
-        if (!parseLine(line, key, write)) {
-            ++damagedLines;
-            continue;
-        }
-        combine(writes, key, write, false, 0);
+        if (parseLine(line, key, write)) combine(writes, key, write, false, 0);
+        else ++damagedLines;
+        line.clear();
     }
+    std::fclose(in);
     return writes;
 }
 

@@ -11,7 +11,14 @@
 #include <cstring>      // strerror
 #include <ctime>
 
+#include "engine/base/OneLine.h"
+
 namespace zv::store_files {
+
+/// Long enough for any usual data directory; a deeper one is cut, its length given.
+constexpr size_t kMaxPathChars = 160;
+
+std::string quotedPath(const std::string& path) { return quotedLine(path, kMaxPathChars); }
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -40,12 +47,12 @@ bool makeDirectories(const std::string& directory, std::string& why) {
         if (at != directory.size() && directory[at] != '/') continue;
         std::string prefix = directory.substr(0, at);
         if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
-            why = "cannot create \"" + prefix + "\": " + std::strerror(errno);
+            why = "cannot create " + quotedPath(prefix) + ": " + std::strerror(errno);
             return false;
         }
     }
     if (!isDirectory(directory)) {
-        why = "\"" + directory + "\" is not a directory";
+        why = quotedPath(directory) + " is not a directory";
         return false;
     }
     return true;
@@ -55,11 +62,11 @@ bool isRegularOrAbsent(const std::string& path, std::string& why) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return true;
     if (::stat(path.c_str(), &st) != 0) {
-        why = "\"" + path + "\" is a link to nothing (" + std::string(std::strerror(errno)) + ")";
+        why = quotedPath(baseName(path)) + " is a link to nothing (" + std::string(std::strerror(errno)) + ")";
         return false;
     }
     if (S_ISREG(st.st_mode)) return true;
-    why = "\"" + path + "\" " +
+    why = quotedPath(baseName(path)) + " " +
           (S_ISDIR(st.st_mode) ? "is a directory" : S_ISFIFO(st.st_mode) ? "is a FIFO, not a regular file"
                                                                            : "is not a regular file");
     return false;

@@ -11,6 +11,10 @@ constexpr const char* kJournalSuffix = "-journal";
 /// SQLite's files beside a database, each replayed into a database of its name.
 constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 
+/// A path in a warning: quoted, cut to a line, its control bytes escaped
+/// (a directory may be named with a newline or a terminal escape).
+std::string quotedPath(const std::string& path);
+
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
 /// The directory part of `path` ("." when it has none).
@@ -21,7 +25,9 @@ std::string baseName(const std::string& path);
 bool makeDirectories(const std::string& directory, std::string& why);
 /// Whatever `path` names must be a regular file, or nothing yet: a FIFO would
 /// hang the open for good, a device would be written over, a directory cannot
-/// be opened. False with the reason (lstat and stat, so a link to one counts).
+/// be opened. False with the reason, which names the file by its last part
+/// (it sits beside the store a warning names in full); lstat and stat, so a
+/// link to one counts.
 bool isRegularOrAbsent(const std::string& path, std::string& why);
 /// `path` as the kernel resolves it: every link of its existing part followed,
 /// the rest (not made yet) appended as given. Relative paths start at the

@@ -7,6 +7,7 @@
 #include <cstdio>    // rename
 #include <cstring>
 
+#include "engine/base/OneLine.h"
 #include "engine/storage/StoreFiles.h"
 #include "engine/storage/StoreShape.h"
 
@@ -37,7 +38,7 @@ bool writeFresh(const std::string& file, const std::map<std::string, int>& rows,
     }
     sqlite3_finalize(insert);
     step("COMMIT");
-    if (rc != SQLITE_OK) why = std::string("cannot write a fresh store: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) why = "cannot write a fresh store: " + oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), 160);
     return sqlite3_close(db) == SQLITE_OK && rc == SQLITE_OK;
 }
 
@@ -67,7 +68,7 @@ std::string replaceWithFresh(const std::string& path, const std::string& kind, c
         std::string ignored;
         store_files::linkOrCopy(side, kept + suffix, ignored);
         if (::unlink(side.c_str()) != 0 && errno != ENOENT) {
-            why = "cannot remove \"" + side + "\": " + std::strerror(errno);
+            why = "cannot remove " + store_files::quotedPath(side) + ": " + std::strerror(errno);
             return "";
         }
         movedJournal = true;

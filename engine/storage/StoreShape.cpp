@@ -171,7 +171,7 @@ ShapeCheck checkStoreShape(sqlite3* db, std::string& why) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
-        why = std::string("cannot read its schema: ") + sqlite3_errmsg(db);
+        why = "cannot read its schema: " + oneLine(sqlite3_errmsg(db), 160);
         return ShapeCheck::Unreadable;
     }
     bool table = false;
@@ -195,7 +195,7 @@ ShapeCheck checkStoreShape(sqlite3* db, std::string& why) {
         }
     }
     if (rc != SQLITE_DONE && !otherShape && attached.empty()) {
-        why = std::string("cannot read its schema: ") + sqlite3_errmsg(db);
+        why = "cannot read its schema: " + oneLine(sqlite3_errmsg(db), 160);
         sqlite3_finalize(stmt);
         return ShapeCheck::Unreadable;
     }

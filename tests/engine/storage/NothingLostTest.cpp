@@ -97,6 +97,9 @@ std::map<std::string, int> expectedAfter(bool firstStart) {
     return values;
 }
 
+/// A warning names one path, cut, and says what happened: well under this.
+constexpr size_t kLongestWarning = 400;
+
 bool hasFileStarting(const fs::path& dir, const std::string& prefix) {
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
@@ -106,7 +109,8 @@ bool hasFileStarting(const fs::path& dir, const std::string& prefix) {
 class NothingLost : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zv-nothing-lost-" + std::to_string(::getpid()));
+        // A deep data directory: its path is cut in a warning, which stays short enough to read.
+        dir_ = fs::temp_directory_path() / ("zv-nothing-lost-" + std::to_string(::getpid()) + "-" + std::string(200, 'd'));
         fs::remove_all(dir_);
     }
     void TearDown() override {
@@ -203,8 +207,10 @@ TEST_F(NothingLost, EveryFaultEndsWithEveryValueTheRunSavedInTheStore) {
         const std::string log = testing::internal::GetCapturedStderr();
         row.afterExit(fault);
         size_t at = 0;
-        for (size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+        for (size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
             EXPECT_EQ(log.compare(at, 33, "zoomvale warning: progress store "), 0) << "a warning of more than one line:\n" << log;
+            EXPECT_LT(end - at, kLongestWarning) << log.substr(at, end - at);
+        }
 
         KeyValueStore next;
         EXPECT_TRUE(next.open(dir_.string()));
