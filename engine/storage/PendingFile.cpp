@@ -130,7 +130,7 @@ PendingWrites read(const std::string& path, int& damagedLines) {
     std::string line;
     bool more = true;
     while (more) {
-        int c = std::getc(in);
+        int c = getc_unlocked(in);
         more = c != EOF;
         if (more && c != '\n') {
             if (line.size() <= kMaxLine) line += static_cast<char>(c);
