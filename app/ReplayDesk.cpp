@@ -6,6 +6,7 @@
 #include "Classes/HomeLayer.h"
 #include "Classes/LevelManager.h"
 #include "Classes/LevelMenu.h"
+#include "Classes/ScreenAssets.h"
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/ReplayFiles.h"
@@ -41,7 +42,7 @@ bool isPlayable(int levelIndex) {
 }  // namespace
 
 ReplayDesk::ReplayDesk(std::string gameVersion, std::string arch)
-    : version_(std::move(gameVersion)), arch_(std::move(arch)) {}
+    : version_(std::move(gameVersion)), arch_(std::move(arch)), hint_(screens::kFontFile) {}
 
 ReplayDesk::~ReplayDesk() {
     if (LevelObserver::installed() == &observers_) LevelObserver::install(nullptr);
@@ -159,6 +160,8 @@ bool ReplayDesk::frame(zv::DesktopHost& host, double dt, int& status) {
         }
     }
     if (recorder_) recorder_->hostFrame();
+    seconds_ += dt;
+    hint_.update(seconds_);
     return true;
 }
 
@@ -171,25 +174,35 @@ void ReplayDesk::raceBestClear() {
     if (!select || select->isLocked() || session_ || !recorder_) return;
     int level = LevelManager::sharedLevelManager()->getCurLevel();
     std::string path = replay_files::bestClearPath(dataDir_, level);
+    const std::string number = std::to_string(level + 1);
     if (!paths::exists(path)) {
-        zv::Log::warning("no best clear of level " + std::to_string(level + 1) + " to race yet (" + path + ")");
+        tellCannotRace("no best clear of level " + number + " to race yet (" + path + ")",
+                       "No best clear of level " + number + " to race yet");
         return;
     }
     Replay best;
     std::string error;
     if (!replay_files::read(path, best, error)) {
-        zv::Log::warning(error);
+        tellCannotRace(error, "The best clear of level " + number + " cannot be read");
         return;
     }
     if (best.level != level) {
-        zv::Log::warning(path + ": holds a try of level " + std::to_string(best.level + 1) + ", not of level " +
-                         std::to_string(level + 1) + "; it is not raced here");
+        tellCannotRace(path + ": holds a try of level " + std::to_string(best.level + 1) + ", not of level " +
+                           number + "; it is not raced here",
+                       "The best clear of level " + number + " cannot be read");
         return;
     }
     std::string why = whyNotExact(best, version_, arch_, zv::FileUtils::shared().resourceDirectory());
     session_ = std::make_unique<ReplaySession>(std::move(best), path, ReplaySession::Mode::Race, why.empty(), false);
     observers_.addFirst(session_.get());
     session_->start(select);
+}
+
+// The warning keeps the file's path for a developer; the player, who pressed
+// a key in a window, is told on the screen.
+void ReplayDesk::tellCannotRace(const std::string& why, const std::string& hint) {
+    zv::Log::warning(why);
+    hint_.show(zv::Director::shared().getRunningScene(), hint, seconds_);
 }
 
 void ReplayDesk::finish() {

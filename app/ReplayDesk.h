@@ -5,6 +5,7 @@
 
 #include "app/LevelObservers.h"
 #include "app/Replay.h"
+#include "engine/input/ScreenHint.h"
 
 struct Options;
 class ReplayRecorder;
@@ -57,6 +58,7 @@ public:
 private:
     bool startPending(int& status);
     void raceBestClear();
+    void tellCannotRace(const std::string& why, const std::string& hint);
 
     std::string version_;
     std::string arch_;
@@ -69,4 +71,6 @@ private:
     LevelObservers observers_;
     std::unique_ptr<ReplayRecorder> recorder_;
     std::unique_ptr<ReplaySession> session_;
+    zv::ScreenHint hint_;    // why G or Y raced nothing, said on the level select
+    double seconds_ = 0;     // host seconds, for the hint's time
 };

@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "engine/base/Ref.h"
+#include "engine/input/ScreenHint.h"
 
 namespace zv {
-
-class Node;
 
 /// A second chance before a key ends the game: the first press shows a
 /// one-line hint ("Press again to quit") over the screen, and only a second
@@ -14,27 +12,23 @@ class Node;
 /// seconds, which run in the background too.
 class QuitConfirm {
 public:
-    static constexpr double kSeconds = 3.0;  ///< how long the hint shows
+    static constexpr double kSeconds = ScreenHint::kSeconds;  ///< how long the hint shows
     static constexpr const char* kText = "Press again to quit";
 
     /// `font`: the game's font file, for the hint's text.
-    explicit QuitConfirm(std::string font) : font_(std::move(font)) {}
+    explicit QuitConfirm(std::string font) : hint_(std::move(font)) {}
 
     /// A quitting press on `scene` at `now`: true when it is the second while
     /// the hint shows on that scene (the game should end); else it shows the
     /// hint and returns false.
     bool confirm(Node* scene, double now);
     /// Takes the hint down once its time is over.
-    void update(double now);
+    void update(double now) { hint_.update(now); }
     /// The hint on screen, or null.
-    Node* hint() const { return hint_.get(); }
+    Node* hint() const { return hint_.node(); }
 
 private:
-    void takeDown();
-
-    std::string font_;
-    RefPtr<Node> hint_;
-    double shownAt_ = 0;
+    ScreenHint hint_;
 };
 
 }  // namespace zv

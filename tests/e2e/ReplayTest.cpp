@@ -211,6 +211,9 @@ TEST_F(Replays, GOrAPadsYOnTheLevelSelectRacesTheBestClearOfTheLevelShown) {
         bool ghost = dump.find("\"opacity\":120,\"color\":[150,200,255],\"frame\":\"car_00.png\"") != std::string::npos;
         EXPECT_EQ(level >= 0, c.races);
         EXPECT_EQ(ghost, c.races);
+        // A player in a window does not read standard error: the level select says it.
+        bool hint = dump.find("\"text\":\"No best clear of level 4 to race yet\"") != std::string::npos;
+        EXPECT_EQ(hint, !c.races) << dump;
         if (!c.races) {
             EXPECT_NE(g.err.find("no best clear of level 4 to race yet"), std::string::npos) << g.err;
         }
