@@ -1,5 +1,7 @@
 #include "app/AtomicFile.h"
 
+#include "app/Paths.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,12 +21,6 @@ bool writeAll(int fd, const std::string& text) {
         done += size_t(n);
     }
     return true;
-}
-
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -48,7 +44,7 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
         error = path + ": cannot write it (" + std::strerror(savedErrno) + ")";
         return false;
     }
-    int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = ::open(paths::directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

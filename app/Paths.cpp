@@ -61,6 +61,12 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool makeDirectories(const std::string& path, unsigned mode) {
     if (path.empty() || isDirectory(path)) return true;
     size_t slash = path.find_last_of('/', path.size() >= 2 ? path.size() - 2 : 0);

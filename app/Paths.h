@@ -20,6 +20,8 @@ bool makeDirectories(const std::string& path, unsigned mode = 0755);
 bool isDirectory(const std::string& path);
 /// Something (of any type) is at `path`; a dangling symbolic link counts.
 bool exists(const std::string& path);
+/// The directory that holds `path`: "." for a bare name, "/" at the root.
+std::string directoryOf(const std::string& path);
 
 /// The generated asset tree beside the executable, found from where the
 /// executable is (nothing of the build is compiled in, so an installed tree

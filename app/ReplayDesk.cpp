@@ -11,6 +11,7 @@
 #include "app/Paths.h"
 #include "app/ReplayFiles.h"
 #include "app/ReplayRecorder.h"
+#include "app/RunningScreen.h"
 #include "app/ReplaySession.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -24,15 +25,6 @@ namespace {
 // SDL's key code of a letter key is its character.
 constexpr int kKeyG = 'g';
 constexpr int kExitUsage = 2;
-
-template <class Screen>
-Screen* runningScreen() {
-    zv::Director& director = zv::Director::shared();
-    if (director.isInTransition()) return nullptr;
-    zv::Scene* scene = director.getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<Screen*>(scene->getChildren().front().get());
-}
 
 bool isPlayable(int levelIndex) {
     LevelManager* levels = LevelManager::sharedLevelManager();

@@ -15,6 +15,7 @@
 #include "app/GhostCar.h"
 #include "app/LevelTally.h"
 #include "app/RandomState.h"
+#include "app/RunningScreen.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Menu.h"
@@ -31,15 +32,6 @@ std::string precise(float value) {
 
 // How long a watch shows the results before it ends, seconds.
 constexpr double kResultsSeconds = 2.0;
-
-template <class Screen>
-Screen* runningScreen() {
-    zv::Director& director = zv::Director::shared();
-    if (director.isInTransition()) return nullptr;
-    zv::Scene* scene = director.getRunningScene();
-    if (!scene || scene->getChildren().empty()) return nullptr;
-    return dynamic_cast<Screen*>(scene->getChildren().front().get());
-}
 
 }  // namespace
 

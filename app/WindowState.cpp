@@ -37,12 +37,6 @@ bool toInt(const std::string& text, long lo, long hi, int& out) {
     return true;
 }
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 bool parse(const std::string& text, const std::string& fileName, Placement& out, std::string& error) {
@@ -164,7 +158,7 @@ Placement load(const std::string& path, const std::vector<zv::GLSurface::Bounds>
 }
 
 bool save(const std::string& path, const Placement& placement, std::string& error) {
-    std::string dir = directoryOf(path);
+    std::string dir = paths::directoryOf(path);
     // The XDG rules ask for user-only state directories.
     if (!paths::makeDirectories(dir, 0700)) {
         error = dir + ": cannot create the directory (" + std::strerror(errno) + ")";
