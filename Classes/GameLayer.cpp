@@ -264,6 +264,7 @@ void GameLayer::buildRain() {
     Size win = winSize();
     rain = Sprite::create("rain.png");
     setRepeatParameters(rain, true);
+    rain->setInkOnly(true);  // thin streaks over the whole window: blend only them
     rain->setPosition(win.width / 2, win.height / 2 + 35);
     rain->setRotation(30);
     rain->setColor(Color3B(150, 150, 150));

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/nodes/SpriteBatch.h"
+#include "engine/nodes/SpriteInk.h"
 #include "engine/nodes/SpriteQuad.h"
 #include "engine/render/GL.h"
 #include "engine/render/OccluderBands.h"
@@ -150,9 +151,22 @@ const Quad* Sprite::quadFor(Texture2D* texture, const AffineTransform& nodeToWor
     return quadDrawable_ ? &quad_ : nullptr;
 }
 
+void Sprite::setInkOnly(bool inkOnly) {
+    inkOnly_ = inkOnly;
+    // Reading the texture's ink may decode its file again: at set-up, not in a frame.
+    if (inkOnly_ && texture_) texture_->inkRects();
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const Quad* quad = quadFor(texture_.get(), nodeToWorld);
     if (!quad) return;
+    if (inkOnly_ && getShaderProgram().empty() && clearTexelsLeaveTarget(blend_)) {
+        static std::vector<Quad> parts;  // the render thread's alone
+        if (inkQuads(*quad, *texture_, parts)) {
+            renderer.addSmallQuads(parts.data(), static_cast<int>(parts.size()), texture_.get(), blend_);
+            return;
+        }
+    }
     GLProgram* program = getShaderProgram().empty() ? nullptr : ShaderCache::shared().program(getShaderProgram());
     renderer.addQuad(*quad, texture_.get(), blend_, program);
 }

@@ -58,6 +58,13 @@ public:
     void setFlipY(bool flip) { flipY_ = flip; quadValid_ = false; }
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
+    /// Draws only where the texture has anything to show (Texture2D::inkRects):
+    /// a mostly clear layer over the window, like rain, becomes small quads
+    /// over its streaks instead of one quad that blends every pixel. Where
+    /// they draw, the rasteriser may round a colour a step the other way.
+    /// A texture or blend that does not suit it is drawn whole, as before.
+    void setInkOnly(bool inkOnly);
+    bool isInkOnly() const { return inkOnly_; }
     void setBlendFunc(BlendFunc blend) { blend_ = blend; }
     BlendFunc getBlendFunc() const { return blend_; }
     /// Offset of the trimmed frame inside its untrimmed size, in points.
@@ -92,6 +99,7 @@ protected:
     Vec2 offsetPosition_;
     bool flipX_ = false;
     bool flipY_ = false;
+    bool inkOnly_ = false;
     BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
     std::string resourceName_;
 

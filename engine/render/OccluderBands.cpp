@@ -42,4 +42,13 @@ int OccluderBands::boxes(float top, ScissorBox* out) const {
     return n;
 }
 
+bool OccluderBands::hides(float fromX, float toX, float top) const {
+    if (toX < fromX) return false;
+    for (int b = 0; b < kBands; ++b) {
+        if (toX < static_cast<float>(left[b]) || fromX > static_cast<float>(left[b + 1])) continue;
+        if (top > static_cast<float>(floor[b])) return false;
+    }
+    return true;
+}
+
 }  // namespace zv

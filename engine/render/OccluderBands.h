@@ -35,6 +35,9 @@ struct OccluderBands {
     /// is cut to: neighbouring bands with the same floor in one box, bands
     /// it does not reach above the floor left out. Returns how many (at most kBands).
     int boxes(float top, ScissorBox* out) const;
+    /// True when a draw within pixels `fromX`..`toX` across, reaching up to
+    /// `top`, lies wholly under the floors of every band it touches.
+    bool hides(float fromX, float toX, float top) const;
 };
 
 }  // namespace zv

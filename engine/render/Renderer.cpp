@@ -172,6 +172,29 @@ void Renderer::noteState(const Texture2D* texture, const GLProgram* program, Ble
 }
 
 void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program) {
+    queueQuad(quad, texture, blend, program, hiding_);
+}
+
+void Renderer::addSmallQuads(const Quad* quads, int count, Texture2D* texture, BlendFunc blend, GLProgram* program) {
+    const bool checkHidden =
+        hiding_ && !hashing_ && std::memcmp(hidden_.projection, gl::projection(), sizeof hidden_.projection) == 0;
+    for (int i = 0; i < count; ++i)
+        if (!checkHidden || !hiddenUnder(hidden_, quads[i])) queueQuad(quads[i], texture, blend, program, false);
+}
+
+bool Renderer::hiddenUnder(const OccluderBands& bands, const Quad& quad) const {
+    const float* m = gl::projection();
+    float left = 1e30f, right = -1e30f, top = -1e30f;
+    for (const QuadVertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+        const float x = viewport_[0] + (m[0] * v->x + m[4] * v->y + m[12] + 1) / 2 * viewport_[2];
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::max(top, pixelY(m, v->x, v->y));
+    }
+    return bands.hides(left, right, top);
+}
+
+void Renderer::queueQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program, bool cut) {
     // Off-screen quads (coins behind the camera, items ahead) cost the driver
     // vertex work on the render thread and draw nothing.
     if (outsideClip(quad, gl::projection())) return;
@@ -185,15 +208,17 @@ void Renderer::addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GL
         mixHash(&blend, sizeof blend);
         return;
     }
-    if (queued_ > 0 && (texture != runTexture_.get() || program != runProgram_ || blend != runBlend_)) flush();
+    if (queued_ > 0 &&
+        (texture != runTexture_.get() || program != runProgram_ || blend != runBlend_ || cut != runHiding_))
+        flush();
     if (queued_ == kQuadBatchCapacity) flush();
     if (queued_ == 0) {
         if (texture != runTexture_.get()) runTexture_ = texture;
         runProgram_ = program;
         runBlend_ = blend;
         runOpaque_ = texture->isOpaque() && program == defaultProgram() && keepsOpaqueSource(blend);
-        runHiding_ = hiding_;
-        if (hiding_) runHidden_ = hidden_;
+        runHiding_ = cut;
+        if (cut) runHidden_ = hidden_;
     }
     runOpaque_ = runOpaque_ && quadIsOpaque(quad);
     quadsQueued_[static_cast<size_t>(queued_++)] = quad;

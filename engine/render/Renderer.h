@@ -92,6 +92,12 @@ public:
     /// A quad wholly outside the current projection's view is dropped (it
     /// would draw nothing), so it is not counted either.
     void addQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program = nullptr);
+    /// Queues many quads, each small beside the view (the inked parts of a
+    /// mostly clear layer), as `addQuad` would one by one, except under what
+    /// opaque nodes drawn later hide (setHidden): a quad wholly hidden is
+    /// dropped and the rest draw whole, in one call, not once a band box.
+    void addSmallQuads(const Quad* quads, int count, Texture2D* texture, BlendFunc blend,
+                       GLProgram* program = nullptr);
     /// True when `quad`, queued now as `addQuad` would take it, replaces
     /// every pixel of the current projection's view: it draws opaque (as a
     /// run drawn without blending) and its corners enclose the whole view.
@@ -144,6 +150,8 @@ public:
 
 private:
     void ensureGLObjects();
+    void queueQuad(const Quad& quad, Texture2D* texture, BlendFunc blend, GLProgram* program, bool cut);
+    bool hiddenUnder(const OccluderBands& bands, const Quad& quad) const;
     void releaseGLObjects();
     // The boxes a draw reaching up to `top` (pixels) is cut to; -1: draw it whole.
     int cutBoxes(const OccluderBands* bands, float top, ScissorBox* out) const;
@@ -158,7 +166,8 @@ private:
     BlendFunc runBlend_ = BlendFunc::alphaNonPremultiplied();
     bool runOpaque_ = false;  // drawn without blending: an opaque texture, every quad at full alpha
     OccluderBands hidden_, runHidden_;
-    bool hiding_ = false, runHiding_ = false;
+    bool hiding_ = false;
+    bool runHiding_ = false;  // the run is cut to the boxes of runHidden_
     float viewport_[4] = {0, 0, 1, 1};  // x, y, width, height in pixels, as glViewport was given
     void mixHash(const void* bytes, size_t size);
     bool hashing_ = false, hashComplete_ = true;

@@ -321,6 +321,27 @@ void Texture2D::reloadAll() {
     for (Texture2D* texture : live) texture->reload();
 }
 
+const InkRects& Texture2D::inkRects() {
+    if (inkKnown_) return ink_;
+    inkKnown_ = true;
+    ink_ = InkRects();
+    if (!pixelsHaveAlpha_ || isOpaque() || source_ == Source::Empty) return ink_;
+    // 4-bit alpha keeps nothing of an alpha under 9: (a * 15 + 127) / 255 is 0.
+    const int visibleFrom = format_ == PixelFormat::RGBA4444 ? 9 : 1;
+    if (!pixels_.empty()) {
+        ink_ = findInkRects(pixels_.data(), pixelsWide_, pixelsHigh_, visibleFrom);
+        return ink_;
+    }
+    if (source_ != Source::File) return ink_;
+    Image image;
+    std::string error;
+    if (!decodeImageFile(fullPath_, image, &error) || image.width != pixelsWide_ || image.height != pixelsHigh_ ||
+        !image.hasAlpha)
+        return ink_;  // drawn whole, as before
+    ink_ = findInkRects(image.pixels.data(), image.width, image.height, visibleFrom);
+    return ink_;
+}
+
 size_t Texture2D::byteSize() const {
     size_t bytesPerPixel = 4;
     switch (format_) {

@@ -6,6 +6,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/math/Size.h"
+#include "engine/render/InkRects.h"
 
 namespace zv {
 
@@ -62,6 +63,11 @@ public:
     /// (a render target). Lets a node know what an image with a transparent
     /// top, like distant hills, covers.
     const std::vector<uint16_t>& opaqueRowsFromBottom() const { return opaqueRows_; }
+    /// Where the texture has anything to show in the uploaded format
+    /// (InkRects), worked out on first use from the kept pixels or the file
+    /// read again; coverage 1 and no rectangles when it has no alpha, no
+    /// pixels (a render target) or its file can no longer be read.
+    const InkRects& inkRects();
     /// Memory the texture holds: its pixels in the uploaded format, plus the
     /// decoded pixels it keeps for a reload, in bytes.
     size_t byteSize() const;
@@ -120,6 +126,8 @@ protected:
     std::vector<uint8_t> pixels_;
     bool pixelsHaveAlpha_ = false;
     std::vector<uint16_t> opaqueRows_;
+    InkRects ink_;
+    bool inkKnown_ = false;
     unsigned uploads_ = 0;
     unsigned epoch_ = 0;
 };
