@@ -4,9 +4,13 @@
 // software as on this machine's real desktop). The window keeps to 60 frames
 // a second as it does for a player.
 //
-// A gameplay frame: the autoplay driver plays the level kind from its start
+// A gameplay frame: from a data directory where every level is cleared (a
+// fresh one would leave all but the first locked, and the level select would
+// start that one), the autoplay driver starts the level kind and plays it
 // for two runs of different lengths; the CPU they differ by over the frames
-// they differ by leaves out start-up and the level's set-up. At 800 x 480 and
+// they differ by leaves out start-up, the menus and the level's set-up. The
+// trace of the longer run must show that level started before the shorter
+// run ended, or the row fails. At 800 x 480 and
 // 1920 x 1080 (which picks the largest asset set). The home screen at rest:
 // the process pinned to one core, the share of that core it takes over ten
 // seconds, again from two runs.
@@ -35,6 +39,7 @@
 #include <vector>
 
 #include "bench/support/ChildPaths.h"
+#include "engine/storage/KeyValueStore.h"
 
 #ifndef ZV_XVFB
 #define ZV_XVFB "Xvfb"
@@ -124,9 +129,39 @@ struct ProcessRun {
     double wallSeconds = 0;
 };
 
+/// Every level cleared with three stars, as a player who has finished the game.
+void clearEveryLevel(const std::string& dataDir) {
+    zv::KeyValueStore store;
+    store.open(dataDir);
+    store.setIntegerForKey("LevelsCleared", 30);
+    for (int i = 0; i < 30; ++i) store.setIntegerForKey("Level" + std::to_string(i), 3);
+    store.close();
+}
+
+/// The number (from 1) of the first level the trace shows started and the
+/// frame it started on, or 0 for none.
+std::pair<int, long> firstLevelStarted(const std::string& tracePath) {
+    std::ifstream trace(tracePath);
+    std::string line;
+    long frame = -1;
+    auto number = [&](const std::string& key) {
+        size_t at = line.find(key);
+        return at == std::string::npos ? -1L : std::strtol(line.c_str() + at + key.size(), nullptr, 10);
+    };
+    while (std::getline(trace, line)) {
+        if (frame < 0 && line.find("\"class\":\"GameLayer\"") != std::string::npos) frame = number("\"frame\":");
+        // The level's first analytics event is its number.
+        if (frame >= 0 && line.find("\"method\":\"Analytics\"") != std::string::npos)
+            return {static_cast<int>(number("\"text\":\"")), frame};
+    }
+    return {0, frame};
+}
+
 /// The game with `args` in a window on the benchmarks' X server, from a fresh
-/// home (so no window state or progress carries over); pinned to `core` unless it is -1.
-ProcessRun runGame(const std::vector<std::string>& args, int core) {
+/// home (so no window state or progress carries over, but every level cleared
+/// when `cleared`), its trace in `trace` when given; pinned to `core` unless it is -1.
+ProcessRun runGame(const std::vector<std::string>& args, int core, bool cleared = false,
+                   const std::string& trace = "") {
     ProcessRun run;
     std::string why;
     const std::string display = xServer().display(why);
@@ -137,7 +172,9 @@ ProcessRun runGame(const std::vector<std::string>& args, int core) {
     static int serial = 0;
     const std::string home = xServer().dir() + "/home-" + std::to_string(++serial);
     fs::create_directories(home);
+    if (cleared) clearEveryLevel(home + "/data");
     std::vector<std::string> argv{ZV_ZOOMVALE, "--assets", assetRoot(), "--data-dir", home + "/data"};
+    if (!trace.empty()) argv.insert(argv.end(), {"--trace", trace});
     argv.insert(argv.end(), args.begin(), args.end());
     auto start = Clock::now();
     pid_t pid = ::fork();
@@ -192,17 +229,30 @@ struct Difference {
     std::string error;
     double cpuSeconds = 0, wallSeconds = 0;
 };
-Difference framesBetween(std::vector<std::string> args, int shortFrames, int longFrames, int core) {
+/// With `level` (an index) not -1, every level is cleared and the longer run
+/// must have started that level before `shortFrames`.
+Difference framesBetween(std::vector<std::string> args, int shortFrames, int longFrames, int core, int level = -1) {
     Difference d;
-    auto with = [&](int frames) {
+    const std::string trace = level >= 0 ? xServer().dir() + "/level-trace.jsonl" : "";
+    auto with = [&](int frames, const std::string& tracePath) {
         std::vector<std::string> a = args;
         a.insert(a.end(), {"--frames", std::to_string(frames)});
-        return runGame(a, core);
+        return runGame(a, core, level >= 0, tracePath);
     };
-    ProcessRun shortRun = with(shortFrames), longRun = with(longFrames);
+    ProcessRun shortRun = with(shortFrames, ""), longRun = with(longFrames, trace);
     if (!shortRun.ok || !longRun.ok) {
         d.error = shortRun.ok ? longRun.error : shortRun.error;
         return d;
+    }
+    if (level >= 0) {
+        auto [started, frame] = firstLevelStarted(trace);
+        fs::remove(trace);
+        if (started != level + 1 || frame < 0 || frame > shortFrames) {
+            d.error = "the game started level " + std::to_string(started) + " at frame " + std::to_string(frame) +
+                      ", not level " + std::to_string(level + 1) + " within the first " + std::to_string(shortFrames) +
+                      " frames: the frames measured would not be that level's";
+            return d;
+        }
     }
     d.cpuSeconds = longRun.cpuSeconds - shortRun.cpuSeconds;
     d.wallSeconds = longRun.wallSeconds - shortRun.wallSeconds;
@@ -215,10 +265,12 @@ Difference framesBetween(std::vector<std::string> args, int shortFrames, int lon
 void BM_WindowGameplayFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const std::string size = state.range(1) == 1080 ? "1920x1080" : "800x480";
-    // The level-start run is over by the short run's end.
-    const int kShort = smokeRun() ? 30 : 120, kLong = smokeRun() ? 60 : 420;
+    // The menus and the level's start are over by the short run's end (the
+    // level starts about 200 frames in); the smoke run is too short for that.
+    const int kShort = smokeRun() ? 30 : 300, kLong = smokeRun() ? 60 : 600;
     for (auto _ : state) {
-        Difference d = framesBetween({"--level", std::to_string(level), "--autoplay", "--size", size}, kShort, kLong, -1);
+        Difference d = framesBetween({"--level", std::to_string(level), "--autoplay", "--size", size}, kShort, kLong, -1,
+                                     smokeRun() ? -1 : level);
         if (!d.ok) return state.SkipWithError(d.error.c_str());
         state.SetIterationTime(d.wallSeconds);
         state.counters["cpu_ms_per_frame"] = d.cpuSeconds / (kLong - kShort) * 1e3;
