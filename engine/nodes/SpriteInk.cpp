@@ -16,7 +16,7 @@ namespace {
 constexpr double kMostlyClear = 0.5;
 // A rectangle repeated this often is drawn whole: the quads would cost more
 // on the render thread than the pixels they spare.
-constexpr size_t kMostQuads = 4096;
+constexpr double kMostQuads = 4096;
 
 bool sameColor(const QuadVertex& a, const QuadVertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -26,6 +26,62 @@ bool clip(int x0, int x1, float origin, float from, float to, float* a, float* b
     *a = std::max(origin + static_cast<float>(x0), from);
     *b = std::min(origin + static_cast<float>(x1), to);
     return *a < *b;
+}
+
+// Texel positions (the image's repeats included) to corners of the whole
+// quad's plane: world points exact at its corners, texture coordinates.
+struct TexelPlane {
+    const Quad& whole;
+    float width, height;  // texels of the image
+    float u0, u1, v0, v1;  // texels at the quad's left and right, bottom and top
+
+    QuadVertex at(float u, float v) const {
+        const float s = (u - u0) / (u1 - u0), t = (v - v0) / (v1 - v0);
+        const QuadVertex &bl = whole.bl, &br = whole.br, &tl = whole.tl, &tr = whole.tr;
+        QuadVertex p = bl;
+        p.x = (1 - s) * (1 - t) * bl.x + s * (1 - t) * br.x + (1 - s) * t * tl.x + s * t * tr.x;
+        p.y = (1 - s) * (1 - t) * bl.y + s * (1 - t) * br.y + (1 - s) * t * tl.y + s * t * tr.y;
+        p.u = u / width;
+        p.v = v / height;
+        return p;
+    }
+};
+
+// The texels a..b across, c..d down as one quad, its corners on the sides of
+// the whole quad's own: the same turn.
+void addRectangle(const TexelPlane& plane, float a, float b, float c, float d, std::vector<Quad>& out) {
+    const float left = plane.u0 < plane.u1 ? a : b, right = plane.u0 < plane.u1 ? b : a;
+    const float bottom = plane.v0 < plane.v1 ? c : d, top = plane.v0 < plane.v1 ? d : c;
+    out.push_back({plane.at(left, bottom), plane.at(right, bottom), plane.at(left, top), plane.at(right, top)});
+}
+
+// The same texels with the neighbours' corners on their outline (those on a
+// side the whole quad cut are gone with it), as a fan about the middle: two
+// triangles a quad, the last maybe flat.
+void addFan(const TexelPlane& plane, const InkPiece& piece, float originU, float originV, float a, float b, float c,
+            float d, std::vector<Quad>& out) {
+    static std::vector<std::pair<float, float>> outline;  // the render thread's alone
+    outline.clear();
+    auto along = [&](const std::vector<int>& points, bool backwards, bool across, float origin, float fixed) {
+        const float lo = across ? a : c, hi = across ? b : d;
+        for (size_t k = 0; k < points.size(); ++k) {
+            const float p = origin + static_cast<float>(points[backwards ? points.size() - 1 - k : k]);
+            if (p > lo && p < hi) outline.push_back(across ? std::make_pair(p, fixed) : std::make_pair(fixed, p));
+        }
+    };
+    const TexelRect& r = piece.box;
+    outline.push_back({a, c});
+    if (c == originV + r.y0) along(piece.alongTop, false, true, originU, c);
+    outline.push_back({b, c});
+    if (b == originU + r.x1) along(piece.alongRight, false, false, originV, b);
+    outline.push_back({b, d});
+    if (d == originV + r.y1) along(piece.alongBottom, true, true, originU, d);
+    outline.push_back({a, d});
+    if (a == originU + r.x0) along(piece.alongLeft, true, false, originV, a);
+    const QuadVertex middle = plane.at((a + b) / 2, (c + d) / 2);
+    const size_t n = outline.size();
+    auto at = [&](size_t i) { return plane.at(outline[i % n].first, outline[i % n].second); };
+    for (size_t k = 0; k < n; k += 2) out.push_back({at(k), middle, at(k + 1), k + 2 <= n ? at(k + 2) : at(k + 1)});
 }
 
 }  // namespace
@@ -50,63 +106,25 @@ bool inkQuads(const Quad& whole, Texture2D& texture, std::vector<Quad>& out) {
     const bool pot = texture.isPowerOfTwo();
     if (!(pot && params.wrapS == GL_REPEAT) && (uFrom < 0 || uTo > w)) return false;
     if (!(pot && params.wrapT == GL_REPEAT) && (vFrom < 0 || vTo > h)) return false;
-    const int firstCol = static_cast<int>(std::floor(uFrom / w)), lastCol = static_cast<int>(std::ceil(uTo / w));
-    const int firstRow = static_cast<int>(std::floor(vFrom / h)), lastRow = static_cast<int>(std::ceil(vTo / h));
-    if (static_cast<size_t>(lastCol - firstCol) * static_cast<size_t>(lastRow - firstRow) * ink.pieces.size() > kMostQuads)
+    // Counted before any of it is made an int: a rectangle can be any size.
+    const double across = std::ceil(uTo / w) - std::floor(uFrom / w), down = std::ceil(vTo / h) - std::floor(vFrom / h);
+    if (!(across * down * static_cast<double>(ink.pieces.size()) <= kMostQuads) ||
+        !(std::fabs(uFrom / w) < 1e6f && std::fabs(vFrom / h) < 1e6f))
         return false;
+    const int firstCol = static_cast<int>(std::floor(uFrom / w)), lastCol = firstCol + static_cast<int>(across);
+    const int firstRow = static_cast<int>(std::floor(vFrom / h)), lastRow = firstRow + static_cast<int>(down);
 
-    // A texel position to world points, exact at the quad's corners.
-    auto corner = [&](float u, float v) {
-        const float s = (u - u0) / (u1 - u0), t = (v - v0) / (v1 - v0);
-        QuadVertex p = bl;
-        p.x = (1 - s) * (1 - t) * bl.x + s * (1 - t) * br.x + (1 - s) * t * tl.x + s * t * tr.x;
-        p.y = (1 - s) * (1 - t) * bl.y + s * (1 - t) * br.y + (1 - s) * t * tl.y + s * t * tr.y;
-        p.u = u / w;
-        p.v = v / h;
-        return p;
-    };
-    static std::vector<std::pair<float, float>> outline;  // the render thread's alone
+    const TexelPlane plane{whole, w, h, u0, u1, v0, v1};
     for (int row = firstRow; row < lastRow; ++row) {
         for (int col = firstCol; col < lastCol; ++col) {
             const float originU = static_cast<float>(col) * w, originV = static_cast<float>(row) * h;
             for (const InkPiece& piece : ink.pieces) {
-                const TexelRect& r = piece.box;
                 float a, b, c, d;
-                if (!clip(r.x0, r.x1, originU, uFrom, uTo, &a, &b) || !clip(r.y0, r.y1, originV, vFrom, vTo, &c, &d))
+                if (!clip(piece.box.x0, piece.box.x1, originU, uFrom, uTo, &a, &b) ||
+                    !clip(piece.box.y0, piece.box.y1, originV, vFrom, vTo, &c, &d))
                     continue;
-                if (piece.plain()) {
-                    // Corners on the sides of the whole quad's own: the same turn.
-                    const float left = u0 < u1 ? a : b, right = u0 < u1 ? b : a;
-                    const float bottom = v0 < v1 ? c : d, top = v0 < v1 ? d : c;
-                    out.push_back({corner(left, bottom), corner(right, bottom), corner(left, top), corner(right, top)});
-                    continue;
-                }
-                // Round the outline with the neighbours' corners on it, as a fan
-                // about the middle: two triangles a quad, the last maybe flat.
-                outline.clear();
-                auto along = [&](const std::vector<int>& points, bool reversed, float fixed, bool horizontal,
-                                 float origin, float lo, float hi) {
-                    for (size_t k = 0; k < points.size(); ++k) {
-                        const float p = origin + static_cast<float>(points[reversed ? points.size() - 1 - k : k]);
-                        if (p > lo && p < hi) outline.push_back(horizontal ? std::make_pair(p, fixed) : std::make_pair(fixed, p));
-                    }
-                };
-                const bool topWhole = c == originV + r.y0, bottomWhole = d == originV + r.y1;
-                const bool leftWhole = a == originU + r.x0, rightWhole = b == originU + r.x1;
-                outline.push_back({a, c});
-                if (topWhole) along(piece.alongTop, false, c, true, originU, a, b);
-                outline.push_back({b, c});
-                if (rightWhole) along(piece.alongRight, false, b, false, originV, c, d);
-                outline.push_back({b, d});
-                if (bottomWhole) along(piece.alongBottom, true, d, true, originU, a, b);
-                outline.push_back({a, d});
-                if (leftWhole) along(piece.alongLeft, true, a, false, originV, c, d);
-                const QuadVertex middle = corner((a + b) / 2, (c + d) / 2);
-                const size_t n = outline.size();
-                for (size_t k = 0; k < n; k += 2) {
-                    auto at = [&](size_t i) { return corner(outline[i % n].first, outline[i % n].second); };
-                    out.push_back({at(k), middle, at(k + 1), k + 2 <= n ? at(k + 2) : at(k + 1)});
-                }
+                if (piece.plain()) addRectangle(plane, a, b, c, d, out);
+                else addFan(plane, piece, originU, originV, a, b, c, d, out);
             }
         }
     }

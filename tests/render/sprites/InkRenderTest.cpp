@@ -280,14 +280,21 @@ TEST_F(InkOnlyTest, PartsWhollyUnderTheGroundAreLeftOutAndTheRestDrawInOneCall) 
     EXPECT_EQ(wholeRain.drawCalls, 2 * skyBoxes + 1);
 }
 
-TEST_F(InkOnlyTest, ABlendThatShowsClearTexelsDrawsTheWholeQuad) {
-    Look look;
-    look.blend = BlendFunc::alphaPremultiplied();  // the colour of a clear texel still adds
-    Shown whole = drawRain(look, false);
-    Shown ink = drawRain(look, true);
-    EXPECT_EQ(compare(whole.frame, ink.frame).pixels, 0u);
-    EXPECT_EQ(ink.quads, whole.quads);
-    EXPECT_NEAR(ink.overdraw, whole.overdraw, 1e-9);
+TEST_F(InkOnlyTest, WhatTheRectanglesCannotStandForIsDrawnWhole) {
+    Look premultiplied;
+    premultiplied.blend = BlendFunc::alphaPremultiplied();  // the colour of a clear texel still adds
+    Look wide;
+    wide.rect = Rect(0, 0, 4e5f, 720);  // more repeats than quads are worth
+    wide.scale = 0.002f;
+    Look farOut;
+    farOut.rect = Rect(1e9f, 0, 1200, 720);  // where a float no longer tells texels apart
+    for (const Look& look : {premultiplied, wide, farOut}) {
+        Shown whole = drawRain(look, false);
+        Shown ink = drawRain(look, true);
+        EXPECT_EQ(compare(whole.frame, ink.frame).pixels, 0u);
+        EXPECT_EQ(ink.quads, whole.quads);
+        EXPECT_NEAR(ink.overdraw, whole.overdraw, 1e-9);
+    }
 }
 
 }  // namespace
