@@ -55,29 +55,65 @@ void addRectangle(const TexelPlane& plane, float a, float b, float c, float d, s
     out.push_back({plane.at(left, bottom), plane.at(right, bottom), plane.at(left, top), plane.at(right, top)});
 }
 
-// The same texels with the neighbours' corners on their outline (those on a
-// side the whole quad cut are gone with it), as a fan about the middle: two
-// triangles a quad, the last maybe flat.
-void addFan(const TexelPlane& plane, const InkPiece& piece, float originU, float originV, float a, float b, float c,
-            float d, std::vector<Quad>& out) {
-    static std::vector<std::pair<float, float>> outline;  // the render thread's alone
-    outline.clear();
-    auto along = [&](const std::vector<int>& points, bool backwards, bool across, float origin, float fixed) {
-        const float lo = across ? a : c, hi = across ? b : d;
-        for (size_t k = 0; k < points.size(); ++k) {
-            const float p = origin + static_cast<float>(points[backwards ? points.size() - 1 - k : k]);
-            if (p > lo && p < hi) outline.push_back(across ? std::make_pair(p, fixed) : std::make_pair(fixed, p));
+using TexelPoint = std::pair<float, float>;  // across, down
+
+// Triangles between two parallel lines of points, from their first pair to
+// their last, each two that share an edge in one quad (a quad draws bl, br,
+// tl and tl, br, tr), a lone last one with a flat second half. `along` is
+// 0 when the lines run across, 1 when they run down.
+void addZipper(const TexelPlane& plane, const std::vector<TexelPoint>& p, const std::vector<TexelPoint>& q, int along,
+               std::vector<Quad>& out) {
+    auto key = [along](const TexelPoint& t) { return along == 0 ? t.first : t.second; };
+    auto at = [&](const TexelPoint& t) { return plane.at(t.first, t.second); };
+    size_t i = 0, j = 0;
+    bool pending = false;
+    TexelPoint lone, sharedA, sharedB;  // the pending triangle: its corner off the edge it shares next
+    while (i + 1 < p.size() || j + 1 < q.size()) {
+        const bool onP = j + 1 >= q.size() || (i + 1 < p.size() && key(p[i + 1]) <= key(q[j + 1]));
+        const TexelPoint next = onP ? p[i + 1] : q[j + 1];
+        if (pending) {
+            out.push_back({at(lone), at(sharedA), at(sharedB), at(next)});
+            pending = false;
+        } else {
+            // This triangle is p[i], q[j], next; the one after shares next and what stays.
+            lone = onP ? p[i] : q[j];
+            sharedA = onP ? q[j] : p[i];
+            sharedB = next;
+            pending = true;
         }
+        (onP ? i : j)++;
+    }
+    if (pending) out.push_back({at(lone), at(sharedA), at(sharedB), at(sharedB)});
+}
+
+// The same texels with the neighbours' corners on their outline (those on a
+// side the whole quad cut are gone with it): between the two sides that hold
+// them, or as a fan about the middle when three or four sides do.
+void addOutlined(const TexelPlane& plane, const InkPiece& piece, float originU, float originV, float a, float b,
+                 float c, float d, std::vector<Quad>& out) {
+    static std::vector<TexelPoint> top, bottom, left, right, outline;  // the render thread's alone
+    auto side = [](std::vector<TexelPoint>& into, const std::vector<int>& points, bool whole, bool across, float origin,
+                   float fixed, float lo, float hi, TexelPoint first, TexelPoint last) {
+        into.assign(1, first);
+        if (whole)
+            for (int point : points) {
+                const float t = origin + static_cast<float>(point);
+                if (t > lo && t < hi) into.push_back(across ? TexelPoint(t, fixed) : TexelPoint(fixed, t));
+            }
+        into.push_back(last);
     };
     const TexelRect& r = piece.box;
-    outline.push_back({a, c});
-    if (c == originV + r.y0) along(piece.alongTop, false, true, originU, c);
-    outline.push_back({b, c});
-    if (b == originU + r.x1) along(piece.alongRight, false, false, originV, b);
-    outline.push_back({b, d});
-    if (d == originV + r.y1) along(piece.alongBottom, true, true, originU, d);
-    outline.push_back({a, d});
-    if (a == originU + r.x0) along(piece.alongLeft, true, false, originV, a);
+    side(top, piece.alongTop, c == originV + r.y0, true, originU, c, a, b, {a, c}, {b, c});
+    side(bottom, piece.alongBottom, d == originV + r.y1, true, originU, d, a, b, {a, d}, {b, d});
+    side(left, piece.alongLeft, a == originU + r.x0, false, originV, a, c, d, {a, c}, {a, d});
+    side(right, piece.alongRight, b == originU + r.x1, false, originV, b, c, d, {b, c}, {b, d});
+    if (left.size() == 2 && right.size() == 2) return addZipper(plane, top, bottom, 0, out);
+    if (top.size() == 2 && bottom.size() == 2) return addZipper(plane, left, right, 1, out);
+    // Round the outline about the middle: two triangles a quad, the last maybe flat.
+    outline.assign(top.begin(), top.end() - 1);
+    outline.insert(outline.end(), right.begin(), right.end() - 1);
+    outline.insert(outline.end(), bottom.rbegin(), bottom.rend() - 1);
+    outline.insert(outline.end(), left.rbegin(), left.rend() - 1);
     const QuadVertex middle = plane.at((a + b) / 2, (c + d) / 2);
     const size_t n = outline.size();
     auto at = [&](size_t i) { return plane.at(outline[i % n].first, outline[i % n].second); };
@@ -124,7 +160,7 @@ bool inkQuads(const Quad& whole, Texture2D& texture, std::vector<Quad>& out) {
                     !clip(piece.box.y0, piece.box.y1, originV, vFrom, vTo, &c, &d))
                     continue;
                 if (piece.plain()) addRectangle(plane, a, b, c, d, out);
-                else addFan(plane, piece, originU, originV, a, b, c, d, out);
+                else addOutlined(plane, piece, originU, originV, a, b, c, d, out);
             }
         }
     }
