@@ -21,6 +21,11 @@ struct OccluderBands {
     static constexpr int kBands = kOccluderBands;
     int left[kBands + 1] = {};  ///< band edges, pixels from the surface's left
     int floor[kBands] = {};     ///< 0: nothing hidden in the band
+    /// The same floors in narrower columns, for dropping draws much smaller
+    /// than a band that lie wholly under the line (hides); a box a column
+    /// would cost more draw calls than the pixels it spares.
+    static constexpr int kCullColumns = 64;
+    int cullFloor[kCullColumns] = {};
     int surfaceHeight = 0;      ///< pixels
     /// The projection the floors were made under: a draw under another one
     /// (a render texture's) is not cut.
@@ -36,8 +41,10 @@ struct OccluderBands {
     /// it does not reach above the floor left out. Returns how many (at most kBands).
     int boxes(float top, ScissorBox* out) const;
     /// True when a draw within pixels `fromX`..`toX` across, reaching up to
-    /// `top`, lies wholly under the floors of every band it touches.
+    /// `top`, lies wholly under the floors of every cull column it touches.
     bool hides(float fromX, float toX, float top) const;
+    /// The left edge of cull column `c` (0..kCullColumns), pixels from the surface's left.
+    int cullColumnLeft(int c) const { return left[kBands] * c / kCullColumns; }
 };
 
 }  // namespace zv

@@ -329,27 +329,35 @@ bool Renderer::bandsBelow(const float* xy, int count, float bottom, OccluderBand
         pixels[2 * i] = pixelX(xy[2 * i], xy[2 * i + 1]);
         pixels[2 * i + 1] = pixelY(m, xy[2 * i], xy[2 * i + 1]);
     }
-    float lowest[OccluderBands::kBands];
-    std::fill(lowest, lowest + OccluderBands::kBands, 1e30f);
-    // One sweep along the line: each segment lowers the bands it reaches.
-    int first = 0;
-    for (int i = 0; i + 1 < count; ++i) {
-        const float ax = pixels[2 * i], ay = pixels[2 * i + 1], bx = pixels[2 * i + 2], by = pixels[2 * i + 3];
-        while (first < OccluderBands::kBands && out->left[first + 1] < ax) ++first;
-        for (int b = first; b < OccluderBands::kBands && out->left[b] <= bx; ++b) {
-            const float x0 = static_cast<float>(out->left[b]), x1 = static_cast<float>(out->left[b + 1]);
-            // The segment's part inside the band: its lowest point is at one of its ends.
-            auto at = [&](float x) { return bx > ax ? ay + (by - ay) * (x - ax) / (bx - ax) : std::min(ay, by); };
-            lowest[b] = std::min({lowest[b], at(std::max(ax, x0)), at(std::min(bx, x1))});
-        }
-    }
     const float firstX = pixels[0], lastX = pixels[2 * count - 2];
-    for (int b = 0; b < OccluderBands::kBands; ++b) {
-        // The region must span the band. A pixel shows the region when its
-        // centre lies under the line; a pixel of margin keeps rounding on the safe side.
-        if (firstX > out->left[b] || lastX < out->left[b + 1]) continue;
-        out->floor[b] = std::max(0, static_cast<int>(std::floor(lowest[b])) - 1);
-    }
+    // The lowest point of the line in each of `n` columns between `edges`;
+    // a column the region does not span hides nothing. A pixel shows the
+    // region when its centre lies under the line; a pixel of margin keeps
+    // rounding on the safe side.
+    auto floorsUnder = [&](const int* edges, int n, int* floors) {
+        static std::vector<float> lowest;  // the render thread's alone
+        lowest.assign(static_cast<size_t>(n), 1e30f);
+        int first = 0;
+        for (int i = 0; i + 1 < count; ++i) {
+            const float ax = pixels[2 * i], ay = pixels[2 * i + 1], bx = pixels[2 * i + 2], by = pixels[2 * i + 3];
+            while (first < n && edges[first + 1] < ax) ++first;
+            for (int b = first; b < n && edges[b] <= bx; ++b) {
+                const float x0 = static_cast<float>(edges[b]), x1 = static_cast<float>(edges[b + 1]);
+                // The segment's part inside the column: its lowest point is at one of its ends.
+                auto at = [&](float x) { return bx > ax ? ay + (by - ay) * (x - ax) / (bx - ax) : std::min(ay, by); };
+                lowest[b] = std::min({lowest[b], at(std::max(ax, x0)), at(std::min(bx, x1))});
+            }
+        }
+        for (int b = 0; b < n; ++b) {
+            floors[b] = 0;
+            if (firstX > edges[b] || lastX < edges[b + 1]) continue;
+            floors[b] = std::max(0, static_cast<int>(std::floor(lowest[b])) - 1);
+        }
+    };
+    floorsUnder(out->left, OccluderBands::kBands, out->floor);
+    int columns[OccluderBands::kCullColumns + 1];
+    for (int c = 0; c <= OccluderBands::kCullColumns; ++c) columns[c] = out->cullColumnLeft(c);
+    floorsUnder(columns, OccluderBands::kCullColumns, out->cullFloor);
     return out->hidesAnything();
 }
 
@@ -361,7 +369,10 @@ bool Renderer::reachesSurfaceBottom(float y) const {
 void Renderer::setHidden(const OccluderBands* bands) {
     bool on = bands && bands->hidesAnything();
     if (on == hiding_ && (!on || *bands == hidden_)) return;
-    if (hashing_ && on) mixHash(bands->floor, sizeof bands->floor);
+    if (hashing_ && on) {
+        mixHash(bands->floor, sizeof bands->floor);
+        mixHash(bands->cullFloor, sizeof bands->cullFloor);
+    }
     flush();
     hiding_ = on;
     if (on) hidden_ = *bands;

@@ -14,6 +14,7 @@
 #include "engine/render/FrameCapture.h"
 #include "engine/render/GL.h"
 #include "engine/render/InkRects.h"
+#include "engine/render/OccluderBands.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "tests/render/support/RenderTestSupport.h"
@@ -125,6 +126,29 @@ TEST(TextureInk, ComesFromThePixelsInTheUploadedFormatOrTheFileReadAgain) {
     faint.pixels.resize(16 * 16 * 3);
     RefPtr<Texture2D> opaque(Texture2D::createWithImage(faint, 1));
     EXPECT_EQ(opaque->inkRects().coverage, 1);
+}
+
+TEST(OccluderBandsHides, ADrawWhollyUnderTheFloorsOfTheColumnsItTouches) {
+    OccluderBands bands;
+    bands.surfaceHeight = 480;
+    for (int b = 0; b <= OccluderBands::kBands; ++b) bands.left[b] = 640 * b / OccluderBands::kBands;
+    // Columns of 10 pixels: a floor of 100, but 40 in the fifth (40..50).
+    for (int& floor : bands.cullFloor) floor = 100;
+    bands.cullFloor[4] = 40;
+    const struct {
+        const char* name;
+        float fromX, toX, top;
+        bool hidden;
+    } cases[] = {
+        {"under the floor", 60, 75, 90, true},
+        {"up to the floor", 60, 75, 100, true},
+        {"a pixel above it", 60, 75, 101, false},
+        {"reaching into the lower column", 30, 41, 90, false},
+        {"under the lower column's floor too", 30, 45, 40, true},
+        {"touching the lower column at its edge", 50, 55, 90, false},
+        {"right of the surface", 700, 720, 400, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bands.hides(c.fromX, c.toX, c.top), c.hidden) << c.name;
 }
 
 /// The same image, never taken for an occluder.
