@@ -186,7 +186,7 @@ bool Renderer::hiddenUnder(const OccluderBands& bands, const Quad& quad) const {
     const float* m = gl::projection();
     float left = 1e30f, right = -1e30f, top = -1e30f;
     for (const QuadVertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
-        const float x = viewport_[0] + (m[0] * v->x + m[4] * v->y + m[12] + 1) / 2 * viewport_[2];
+        const float x = pixelX(m, v->x, v->y);
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::max(top, pixelY(m, v->x, v->y));
@@ -289,6 +289,10 @@ void Renderer::flush() {
     gl::bindElementBuffer(0);
 }
 
+float Renderer::pixelX(const float* m, float x, float y) const {
+    return viewport_[0] + (m[0] * x + m[4] * y + m[12] + 1) / 2 * viewport_[2];
+}
+
 float Renderer::pixelY(const float* m, float x, float y) const {
     float clipY = m[1] * x + m[5] * y + m[13];
     return viewport_[1] + (clipY + 1) / 2 * viewport_[3];
@@ -319,14 +323,13 @@ bool Renderer::bandsBelow(const float* xy, int count, float bottom, OccluderBand
     if (!reachesSurfaceBottom(bottom)) return false;
     std::memcpy(out->projection, m, sizeof out->projection);
     out->surfaceHeight = height;
-    auto pixelX = [&](float x, float y) { return viewport_[0] + (m[0] * x + m[4] * y + m[12] + 1) / 2 * viewport_[2]; };
     for (int b = 0; b <= OccluderBands::kBands; ++b) out->left[b] = width * b / OccluderBands::kBands;
     for (int i = 1; i < count; ++i)
         if (xy[2 * i] < xy[2 * i - 2]) return false;
     static std::vector<float> pixels;  // the line in pixels; the render thread's alone
     pixels.resize(static_cast<size_t>(count) * 2);
     for (int i = 0; i < count; ++i) {
-        pixels[2 * i] = pixelX(xy[2 * i], xy[2 * i + 1]);
+        pixels[2 * i] = pixelX(m, xy[2 * i], xy[2 * i + 1]);
         pixels[2 * i + 1] = pixelY(m, xy[2 * i], xy[2 * i + 1]);
     }
     const float firstX = pixels[0], lastX = pixels[2 * count - 2];

@@ -155,6 +155,8 @@ private:
     void releaseGLObjects();
     // The boxes a draw reaching up to `top` (pixels) is cut to; -1: draw it whole.
     int cutBoxes(const OccluderBands* bands, float top, ScissorBox* out) const;
+    // World point (x, y) under the projection `m` in surface pixels.
+    float pixelX(const float* m, float x, float y) const;
     float pixelY(const float* m, float x, float y) const;
     // A draw call with this state; counts a new run when it differs from the last.
     void noteState(const Texture2D* texture, const GLProgram* program, BlendFunc blend);

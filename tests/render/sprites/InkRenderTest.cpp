@@ -17,6 +17,7 @@
 #include "engine/render/OccluderBands.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "tests/render/sprites/CutTestSupport.h"
 #include "tests/render/support/RenderTestSupport.h"
 
 namespace zv::test {
@@ -151,22 +152,13 @@ TEST(OccluderBandsHides, ADrawWhollyUnderTheFloorsOfTheColumnsItTouches) {
     for (const auto& c : cases) EXPECT_EQ(bands.hides(c.fromX, c.toX, c.top), c.hidden) << c.name;
 }
 
-/// The same image, never taken for an occluder.
-class GroundHidingNothing : public Sprite {
-public:
-    bool occluderBands(const Renderer&, const AffineTransform&, OccluderBands*) const override { return false; }
-};
-
 /// Rain: short vertical streaks, fading in from their top, anti-aliased at
 /// their sides, over a sky of fine gradients.
 class InkOnlyTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        writeAsset("sky.png", makeImage(800, 480, [](int x, int y) {
-                       return Color4B{static_cast<uint8_t>(x * 3 + y), static_cast<uint8_t>(y * 5),
-                                      static_cast<uint8_t>(x ^ y), 255};
-                   }, false));
+        writeAsset("sky.png", fineGradientSky());
         std::mt19937 random(31);
         struct Streak {
             int x, y, length;
@@ -226,7 +218,7 @@ protected:
         layer->addChild(sky, 1);
         layer->addChild(rain, 2);
         if (withGround) {
-            Sprite* ground = groundHides ? Sprite::create("ground.png") : new GroundHidingNothing();
+            Sprite* ground = groundHides ? Sprite::create("ground.png") : new PlainSprite();
             if (!groundHides) {
                 ground->initWithFile("ground.png");
                 ground->autorelease();

@@ -14,6 +14,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "tests/render/sprites/CutTestSupport.h"
 #include "tests/render/support/RenderTestSupport.h"
 
 namespace zv::test {
@@ -48,9 +49,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         // A sky of fine gradients and a half-transparent haze over its lower part.
-        writeAsset("sky.png", makeImage(800, 480, [](int x, int y) {
-                       return Color4B{static_cast<uint8_t>(x * 3 + y), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x ^ y), 255};
-                   }, false));
+        writeAsset("sky.png", fineGradientSky());
         writeAsset("haze.png", makeImage(256, 128, [](int x, int y) {
                        return Color4B{255, static_cast<uint8_t>(x), 200, static_cast<uint8_t>(y * 2)};
                    }));
@@ -155,12 +154,6 @@ TEST(OccluderBandsBoxes, NeighboursWithOneFloorShareABoxAndBandsTheDrawDoesNotRe
         EXPECT_EQ(got, c.boxes) << "a draw up to " << c.top;
     }
 }
-
-/// The same image, never taken for an occluder: what the picture was before.
-class PlainSprite : public Sprite {
-public:
-    bool occluderBands(const Renderer&, const AffineTransform&, OccluderBands*) const override { return false; }
-};
 
 /// Distant hills over the sky: the sky behind their opaque lower part is cut
 /// away and the picture is the same to the bit, unless the hills do not
